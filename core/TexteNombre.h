@@ -1,0 +1,8 @@
+#pragma once
+// The one way a floating-point value becomes text: general notation with at
+// most 15 significant digits and the regional decimal separator, cut to its
+// first n characters without rounding.
+#include <cstddef>
+#include <string>
+
+std::string texteNombre(double v, std::size_t n, const std::string& separateur);
