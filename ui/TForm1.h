@@ -1,0 +1,159 @@
+#pragma once
+// The program's one window: the answer buttons, the play, give-up, replay and
+// exit buttons, the settings button and its menu, and the labels that show the
+// exercise, the level, the score and the messages. It owns the series state.
+#include <QWidget>
+#include <cstdint>
+
+#include "EtatSerie.h"
+
+class QAction;
+class QMenu;
+class QObject;
+class QPlainTextEdit;
+class QPushButton;
+class Etiquette;
+class BoutonImage;
+class Cadre;
+class Panneau;
+
+class TForm1 : public QWidget {
+ public:
+  // Builds every control with its look, then runs FormCreate.
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Components, in the order of their declaration.
+  BoutonImage* BitBtn1 = nullptr;  // play
+  BoutonImage* BitBtn2 = nullptr;  // never shown
+  BoutonImage* BitBtn3 = nullptr;  // give up
+  BoutonImage* BitBtn4 = nullptr;  // replay
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QPushButton* Button4 = nullptr;
+  QPushButton* Button5 = nullptr;
+  QPushButton* Button6 = nullptr;
+  QPushButton* Button7 = nullptr;
+  QPushButton* Button8 = nullptr;
+  QPushButton* Button9 = nullptr;
+  QPushButton* Button10 = nullptr;
+  QPushButton* Button11 = nullptr;
+  QPushButton* Button12 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* Ascendants1 = nullptr;
+  QAction* Descendants1 = nullptr;
+  QAction* Ascendantsetdescendants1 = nullptr;
+  QAction* Simultans1 = nullptr;
+  QPushButton* Button13 = nullptr;
+  Etiquette* Label1 = nullptr;  // exercise
+  Etiquette* Label2 = nullptr;  // level
+  Etiquette* Label3 = nullptr;  // questions
+  Etiquette* Label4 = nullptr;  // right answers
+  QAction* Facile4intervalles1 = nullptr;
+  QAction* Moyen8intervalles1 = nullptr;
+  QAction* Difficile12intervalles1 = nullptr;
+  QAction* SurMesure1 = nullptr;
+  Panneau* Panel1 = nullptr;
+  Cadre* Bevel1 = nullptr;
+  Etiquette* Label5 = nullptr;  // wrong answers
+  Etiquette* Label6 = nullptr;  // give-ups
+  Etiquette* Label7 = nullptr;  // average reflection time
+  Etiquette* Label8 = nullptr;  // grade
+  Cadre* Bevel2 = nullptr;
+  Etiquette* Label9 = nullptr;  // message line
+  QAction* N2 = nullptr;
+  QAction* Choixdutimbre1 = nullptr;
+  QAction* Barmezro1 = nullptr;
+  QAction* N1 = nullptr;
+  BoutonImage* BitBtn5 = nullptr;  // exit
+  Cadre* Bevel3 = nullptr;
+  QPushButton* Button14 = nullptr;
+  QPushButton* Button15 = nullptr;
+  QPushButton* Button16 = nullptr;
+  QPushButton* Button17 = nullptr;
+  QPushButton* Button18 = nullptr;
+  QPushButton* Button19 = nullptr;
+  QPushButton* Button20 = nullptr;
+  QPushButton* Button21 = nullptr;
+  QPushButton* Button22 = nullptr;
+  QPushButton* Button23 = nullptr;
+  QPushButton* Button24 = nullptr;
+  QPushButton* Button25 = nullptr;  // "Paramètres"
+  QPlainTextEdit* Memo1 = nullptr;
+  Etiquette* Label10 = nullptr;  // column headings
+  Etiquette* Label11 = nullptr;  // title banner
+  Etiquette* Label12 = nullptr;  // "Le LA est donné"
+
+  // The state of the series in progress.
+  EtatSerie etat;
+
+  // Answer button of key 1..24.
+  QPushButton* boutonReponse(int cle) const;
+
+  // Start of the first series.
+  void FormCreate(QObject* Sender = nullptr);
+  // Reset of the series, and the key order.
+  void init();
+  void permute(std::int32_t count);
+  // Clock, grade and score display.
+  void maj();
+  void note();
+  void affiche();
+  // Playing the question.
+  void Audition();
+  void avalanchesmaj(std::int32_t cle);
+
+  // The question cycle.
+  void BitBtn1Click(QObject* Sender = nullptr);  // ask
+  void BitBtn2Click(QObject* Sender = nullptr);  // does nothing
+  void BitBtn3Click(QObject* Sender = nullptr);  // give up
+  void BitBtn4Click(QObject* Sender = nullptr);  // replay
+  void Button1Click(QObject* Sender = nullptr);
+  void Button2Click(QObject* Sender = nullptr);
+  void Button3Click(QObject* Sender = nullptr);
+  void Button4Click(QObject* Sender = nullptr);
+  void Button5Click(QObject* Sender = nullptr);
+  void Button6Click(QObject* Sender = nullptr);
+  void Button7Click(QObject* Sender = nullptr);
+  void Button8Click(QObject* Sender = nullptr);
+  void Button9Click(QObject* Sender = nullptr);
+  void Button10Click(QObject* Sender = nullptr);
+  void Button11Click(QObject* Sender = nullptr);
+  void Button12Click(QObject* Sender = nullptr);
+  void Button13Click(QObject* Sender = nullptr);
+  void Button14Click(QObject* Sender = nullptr);
+  void Button15Click(QObject* Sender = nullptr);
+  void Button16Click(QObject* Sender = nullptr);
+  void Button17Click(QObject* Sender = nullptr);
+  void Button18Click(QObject* Sender = nullptr);
+  void Button19Click(QObject* Sender = nullptr);
+  void Button20Click(QObject* Sender = nullptr);
+  void Button21Click(QObject* Sender = nullptr);
+  void Button22Click(QObject* Sender = nullptr);
+  void Button23Click(QObject* Sender = nullptr);
+  void Button24Click(QObject* Sender = nullptr);
+
+  // The settings menu and the exit button.
+  void Button25Click(QObject* Sender = nullptr);
+  void Ascendants1Click(QObject* Sender = nullptr);
+  void Descendants1Click(QObject* Sender = nullptr);
+  void Ascendantsetdescendants1Click(QObject* Sender = nullptr);
+  void Simultans1Click(QObject* Sender = nullptr);
+  void N2Click(QObject* Sender = nullptr);
+  void N1Click(QObject* Sender = nullptr);
+  void Moyen8intervalles1Click(QObject* Sender = nullptr);
+  void Difficile12intervalles1Click(QObject* Sender = nullptr);
+  void Barmezro1Click(QObject* Sender = nullptr);
+  void BitBtn5Click(QObject* Sender = nullptr);
+
+  // Appends the series' line to the results file. On failure shows the
+  // error box and returns false: the calling command then stops there.
+  bool Sauveresul();
+};
+
+// The main window, from its creation to the end of the program.
+extern TForm1* Form1;
+
+// Judges a click on answer button `key` (1..24), reaching the window through Form1.
+void verifie(std::int32_t key);
