@@ -1,0 +1,2 @@
+// The settings menu, the exit button and the results line they write.
+#include "TForm1.h"
