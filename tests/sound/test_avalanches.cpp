@@ -136,14 +136,6 @@ TEST_F(AvalancheTest, HandlersRunBetweenChordsPlayOnTheirOwnTimeAndMayMoveTheTon
   EXPECT_EQ(enr->notesTenues(), 0);
 }
 
-// Sleeps that wake 3 ms late, as a loaded machine does.
-class SystemeEnRetard : public SystemeGraines {
- public:
-  void dormirJusqua(std::chrono::nanoseconds echeance) override {
-    SystemeVirtuel::dormirJusqua(echeance + std::chrono::milliseconds(3));
-  }
-};
-
 TEST_F(AvalancheTest, LateWakeUpsDoNotDriftAcrossChords) {
   SystemeEnRetard lent;
   lent.graines.assign(10, graineDonnant(0, 17));
