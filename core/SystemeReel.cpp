@@ -67,7 +67,8 @@ std::string versUtf8(std::string texte, const std::string& jeu) {
 // A locale handle for one category as the environment names it, or C.
 class LocaleCategorie {
  public:
-  explicit LocaleCategorie(int masque) : loc_(newlocale(masque, "", static_cast<locale_t>(0))) {
+  // jeu: the item that names the category's own character set.
+  LocaleCategorie(int masque, nl_item jeu) : loc_(newlocale(masque, "", static_cast<locale_t>(0))), jeu_(jeu) {
     if (loc_ == static_cast<locale_t>(0)) loc_ = newlocale(masque, "C", static_cast<locale_t>(0));
   }
   ~LocaleCategorie() {
@@ -80,12 +81,13 @@ class LocaleCategorie {
     if (loc_ == static_cast<locale_t>(0)) return {};
     const char* v = nl_langinfo_l(item, loc_);
     if (v == nullptr) return {};
-    const char* jeu = nl_langinfo_l(CODESET, loc_);
+    const char* jeu = nl_langinfo_l(jeu_, loc_);
     return versUtf8(v, jeu != nullptr ? jeu : "");
   }
 
  private:
   locale_t loc_;
+  nl_item jeu_;
 };
 }  // namespace
 
@@ -93,8 +95,8 @@ FormatsRegionaux formatsDuLocale() {
   // Handles of their own, taken from the environment: the process locale,
   // which the window toolkit sets, plays no part.
   FormatsRegionaux f;
-  const LocaleCategorie nombres(LC_NUMERIC_MASK);
-  const LocaleCategorie temps(LC_TIME_MASK);
+  const LocaleCategorie nombres(LC_NUMERIC_MASK, _NL_NUMERIC_CODESET);
+  const LocaleCategorie temps(LC_TIME_MASK, _NL_TIME_CODESET);
   if (auto sep = nombres.lit(RADIXCHAR); !sep.empty()) f.separateurDecimal = sep;
   if (auto d = temps.lit(D_FMT); !d.empty()) f.formatDate = d;
   if (auto t = temps.lit(T_FMT); !t.empty()) f.formatHeure = t;
