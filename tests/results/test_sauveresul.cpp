@@ -233,11 +233,12 @@ TEST_F(Sauve, ReadOnlyFileRefusedAndLeftAsItWas) {
 
 TEST_F(Sauve, UnwritableFolderOrHomeLeavesNoFile) {
   fs::create_directory(dossier);
-  fs::permissions(dossier, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
+  const auto lectureSeule = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(dossier, lectureSeule);
   const fs::path maisonFermee = racine_ / "fermee";
   fs::create_directory(maisonFermee);
-  fs::permissions(maisonFermee, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(maisonFermee, lectureSeule);
   const auto r = dansEnfant(
       [&] {
         return texte(Sauveresul(serieExemple(), s, dossier)) + "|" +
