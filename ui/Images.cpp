@@ -36,15 +36,15 @@ void biseau(QImage& img, std::initializer_list<QColor> hautGauche, std::initiali
 // as a thick round-capped stroke, and the dot.
 QPainterPath pointInterrogation() {
   QPainterPath crochet;
-  crochet.moveTo(6.5, 17);
-  crochet.arcTo(QRectF(6.5, 5.5, 28, 28), 180, -270);  // over the top, round to the bottom
-  crochet.lineTo(20.5, 33);
+  crochet.moveTo(7.5, 13);
+  crochet.arcTo(QRectF(6.5, 5.5, 28, 24), 170, -230);  // over the top, round to the lower right
+  crochet.quadTo(20.5, 29, 20.5, 31);
   QPainterPathStroker trait;
   trait.setWidth(11);
   trait.setCapStyle(Qt::RoundCap);
   trait.setJoinStyle(Qt::RoundJoin);
   QPainterPath forme = trait.createStroke(crochet);
-  forme.addEllipse(QRectF(14.5, 36.5, 12, 12));
+  forme.addEllipse(QRectF(15, 37.5, 11, 11));
   return forme.simplified();
 }
 

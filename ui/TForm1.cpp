@@ -48,13 +48,15 @@ constexpr std::array<Reponse, 25> reponses{{
 
 const QColor fondFenetre(0xD2, 0xFF, 0xEA);
 
-// "MS Sans Serif" has no Linux font of its own: a narrow sans-serif of the
-// same line height and weight keeps the headings and the banner in place.
+// "MS Sans Serif" has no Linux font: a narrow sans-serif of the same line
+// height and weight, its spaces widened by 2 px as that font's are, keeps the
+// column headings over their columns and the banner at its length.
 QFont policeSans() {
-  QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans Condensed");
-  QFont f("MS Sans Serif");
+  QFont f;
+  f.setFamilies({"DejaVu Sans Condensed", "DejaVu Sans"});
   f.setPixelSize(11);
   f.setBold(true);
+  f.setWordSpacing(2);
   return f;
 }
 
