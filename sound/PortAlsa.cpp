@@ -2,7 +2,11 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <iostream>
+#include <streambuf>
 #include <vector>
+
+#include "AlsaMuet.h"
 
 namespace {
 // An opened port; RtMidi errors while sending are dropped like any failed send.
@@ -24,13 +28,29 @@ class InstrumentPort : public Instrument {
   std::unique_ptr<RtMidiOut> sortie_;
 };
 
+// RtMidi writes its errors to std::cerr before it throws; here a missing
+// sequencer is an expected outcome, so that text is kept out of the way.
+template <class F>
+auto sansMessages(F f) {
+  struct Muet : std::streambuf {
+    int overflow(int c) override { return c; }
+  } muet;
+  std::streambuf* avant = std::cerr.rdbuf(&muet);
+  struct Retablit {
+    std::streambuf* b;
+    ~Retablit() { std::cerr.rdbuf(b); }
+  } retablit{avant};
+  return f();
+}
+
 void ignoreErreur(RtMidiError::Type, const std::string&, void*) {}
 
 // The first output port that is not "Midi Through", opened; null when there
 // is none, or no ALSA sequencer at all (RtMidi then throws).
 std::unique_ptr<RtMidiOut> premierPort() {
+  tairAlsa();
   try {
-    auto sortie = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Tonalites");
+    auto sortie = sansMessages([] { return std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Tonalites"); });
     sortie->setErrorCallback(&ignoreErreur, nullptr);
     const unsigned n = sortie->getPortCount();
     for (unsigned i = 0; i < n; ++i) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AlsaMuet.h"
 #include "Systeme.h"
 
 namespace {
@@ -28,6 +29,7 @@ SynthFluide::SynthFluide(const ReglagesSynth& r) : reglages_(r) {}
 
 std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r) {
   tairJournal();
+  tairAlsa();
   std::unique_ptr<SynthFluide> s(new SynthFluide(r));
   if (!s->charge()) return nullptr;
   // Sample 0 is now; with a driver its calls correct this from the first one on.

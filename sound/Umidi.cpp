@@ -12,18 +12,29 @@ namespace {
 constexpr std::uint8_t velocite = 95;
 constexpr const char* texteAucunInstrument = "Aucun instrument MIDI n'a été trouvé";
 
+// A figure that starts this soon after the end of the previous one goes on
+// with its timeline: the lateness of the last wake-up, or a message pump with
+// nothing to do, then never adds up (an avalanche's chords stay on a 200 ms
+// grid). Anything longer starts a new timeline.
+constexpr std::chrono::milliseconds enchainement{5};
+
 // The timeline of the figure being played: deadlines are counted from its
 // first message (or first pause).
 struct Chronologie {
   int profondeur = 0;
   bool commencee = false;
+  bool suivable = false;  // curseur is the end of a figure that may be continued
   std::chrono::nanoseconds curseur{0};
 
   void commence() {
-    if (!commencee) {
-      curseur = systeme().monotone();
-      commencee = true;
-    }
+    if (commencee) return;
+    const auto maintenant = systeme().monotone();
+    if (!suivable || maintenant < curseur || maintenant - curseur > enchainement) curseur = maintenant;
+    commencee = true;
+  }
+  void termine() {
+    suivable = suivable || commencee;
+    commencee = false;
   }
   void avance(std::int32_t duree) {
     commence();
@@ -75,13 +86,13 @@ TMidi::Figure::Figure() { ++chrono.profondeur; }
 
 TMidi::Figure::~Figure() {
   if (--chrono.profondeur > 0) return;
-  chrono.commencee = false;
+  chrono.termine();
   if (Midi != nullptr) relacheTout(*Midi);
 }
 
 void TMidi::Pause(std::int32_t duree) { chrono.avance(duree); }
 
-void TMidi::Recommence() { chrono.commencee = false; }
+void TMidi::Recommence() { chrono.termine(); }
 
 TMidi::TMidi() { Etat = Ouvre(); }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <stdexcept>
 #include <vector>
 
 #include "Audition.h"
@@ -30,6 +31,17 @@ class SystemeGraines : public SystemeVirtuel {
   }
   std::deque<std::int64_t> graines;  // next values to return, then the virtual clock
   std::vector<std::int64_t> lues;    // every value returned
+};
+
+// Sleeps that wake 3 ms late, as a loaded machine does, or that are cut
+// short by an exception.
+class SystemeEnRetard : public SystemeGraines {
+ public:
+  void dormirJusqua(std::chrono::nanoseconds echeance) override {
+    SystemeVirtuel::dormirJusqua(echeance + std::chrono::milliseconds(3));
+    if (echoue) throw std::runtime_error("interrupted");
+  }
+  bool echoue = false;
 };
 
 class BancSon : public ::testing::Test {

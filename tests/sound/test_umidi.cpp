@@ -138,17 +138,6 @@ TEST_F(Umidi, WithoutAWorkingDeviceAllIsSilentAndKeepsItsTiming) {
   }
 }
 
-// Sleeps that wake late, as a loaded machine does.
-class SystemeEnRetard : public SystemeGraines {
- public:
-  void dormirJusqua(std::chrono::nanoseconds echeance) override {
-    SystemeVirtuel::dormirJusqua(echeance + std::chrono::milliseconds(retardMs));
-    if (echoue) throw std::runtime_error("interrupted");
-  }
-  int retardMs = 3;
-  bool echoue = false;
-};
-
 TEST_F(Umidi, LateWakeUpsDoNotAddUp) {
   SystemeEnRetard lent;
   installeSysteme(lent);
