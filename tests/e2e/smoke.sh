@@ -83,4 +83,10 @@ xdotool windowfocus --sync "$boite" key Return
 attend 15 fenetre_principale || echec "no main window after the box"
 kill -TERM "$APP_PID"
 fin_du_programme
+
+echo "== no sound: SIGTERM while the box is up ends the program, no window"
+lance
+attend 15 une_fenetre || echec "nothing shown"
+kill -TERM "$APP_PID"
+fin_du_programme
 echo "smoke: all passed"
