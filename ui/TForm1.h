@@ -150,6 +150,12 @@ class TForm1 : public QWidget {
   // Appends the series' line to the results file. On failure shows the
   // error box and returns false: the calling command then stops there.
   bool Sauveresul();
+
+  // Counts the asks and the resets: an ask whose avalanche let another ask or
+  // a reset run in its pauses does not finish over the newer state.
+  std::uint64_t generation = 0;
+  // The exit button has written its line and closed the window.
+  bool sortieDemandee = false;
 };
 
 // The main window, from its creation to the end of the program.
