@@ -149,12 +149,9 @@ void dortEnPompant(std::chrono::nanoseconds echeance) {
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(echeance)));
 }
 
-void pompeTout() {
+void pauseEntreAccords(const std::function<void()>& pompe) {
   if (QCoreApplication::instance() == nullptr) return;
-  RetenueEntrees::instance().pendantPompage([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-}
-
-void pauseEntreAccords() {
-  pompeTout();
+  RetenueEntrees::instance().pendantPompage(
+      pompe ? pompe : [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
   if (Form1 != nullptr && !Form1->isVisible()) demandeFin();
 }

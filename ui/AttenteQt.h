@@ -69,10 +69,8 @@ class Retenue {
 // keeps its length whatever was painted meanwhile.
 void dortEnPompant(std::chrono::nanoseconds echeance);
 
-// Lets every pending message run, held input first (see pendantPompage).
-void pompeTout();
-
-// The avalanche's pause before each chord: every pending message runs. When
-// the window has been closed meanwhile, the program is ending, so the
-// avalanche is asked to stop rather than play on with no window.
-void pauseEntreAccords();
+// The avalanche's pause before each chord: every pending message runs, held
+// input first (see pendantPompage); `pompe` is what lets them run. When the
+// window has been closed meanwhile, the program is ending, so the avalanche
+// is asked to stop rather than play on with no window.
+void pauseEntreAccords(const std::function<void()>& pompe = {});

@@ -265,8 +265,10 @@ class Avalanche : public Cycle {
   std::vector<int> apresLeLa(std::size_t depuis) {
     auto notes = notesDepuis(depuis);
     EXPECT_FALSE(notes.empty());
-    if (!notes.empty()) EXPECT_EQ(notes.front(), 69);
-    if (!notes.empty()) notes.erase(notes.begin());
+    if (!notes.empty()) {
+      EXPECT_EQ(notes.front(), 69);
+      notes.erase(notes.begin());
+    }
     return notes;
   }
   int pauses_ = 0;

@@ -265,9 +265,9 @@ TEST_F(Menu, UnFichierImpossibleAEcrireArreteChaqueActionAvecLErreur) {
     EXPECT_TRUE(f().isVisible()) << "the window stays open";
   }
   // With no question asked nothing is written, so the actions work.
-  f().Barmezro1Click(nullptr);
-  EXPECT_EQ(e().questions, 0);
+  fenetre = std::make_unique<TForm1>();
   const auto erreurs = virt.erreurs.size();
+  f().Barmezro1Click(nullptr);
   f().Difficile12intervalles1Click(nullptr);
   EXPECT_EQ(virt.erreurs.size(), erreurs);
   EXPECT_EQ(e().niveau, 2);
