@@ -156,6 +156,9 @@ class TForm1 : public QWidget {
   std::uint64_t generation = 0;
   // The exit button has written its line and closed the window.
   bool sortieDemandee = false;
+
+ private:
+  void construitMenu();  // PopupMenu1 and its twelve items, wired
 };
 
 // The main window, from its creation to the end of the program.

@@ -1,0 +1,28 @@
+#include "SystemeQt.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include "AttenteQt.h"
+
+namespace {
+void boite(QMessageBox::Icon icone, const std::string& texte) {
+  QMessageBox b(icone, QGuiApplication::applicationDisplayName(), QString::fromStdString(texte),
+                QMessageBox::Ok);
+  b.setTextFormat(Qt::PlainText);
+  b.exec();
+}
+}  // namespace
+
+void SystemeQt::dormir(int ms) {
+  if (ms > 0) dortEnPompant(monotone() + std::chrono::milliseconds(ms));
+}
+
+void SystemeQt::dormirJusqua(std::chrono::nanoseconds echeance) { dortEnPompant(echeance); }
+
+void SystemeQt::traiteMessages() { pauseEntreAccords(); }
+
+void SystemeQt::messageSimple(const std::string& texte) { boite(QMessageBox::NoIcon, texte); }
+
+void SystemeQt::boiteErreur(const std::string& texte) { boite(QMessageBox::Critical, texte); }
