@@ -1,72 +1,48 @@
 #!/usr/bin/env bash
 # The whole cycle with the real program on a virtual X server, sound going to
 # a PulseAudio null sink: start, ask, answer while the question still plays
-# (the click must wait and be judged afterwards), leave through the exit
-# button, and find the series' line in the results file of a temporary HOME.
-# Every wait is bounded; the servers are stopped by their PIDs.
+# (the click must wait and be judged once the question waits), leave through
+# the exit button, and find the series' line in the results file of a
+# temporary HOME. Every wait is bounded; the servers are stopped by their PIDs.
+# Usage: cycle_e2e.sh PROGRAM
 set -euo pipefail
-programme=${1:?usage: cycle_e2e.sh path/to/tonalites}
+APP=$1
+source "$(dirname "$0")/serveurs.sh"
+trap serveurs_nettoie EXIT
+export HOME="$SRV_DIR/home"
+mkdir -p "$HOME"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+echec() { echo "FAIL: $*"; [ -f "$SRV_DIR/app.log" ] && cat "$SRV_DIR/app.log"; exit 1; }
 
-travail=$(mktemp -d)
-pids=()
-fin() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$travail"
-}
-trap fin EXIT
+demarre_x 1024x768
+demarre_son
+"$APP" >"$SRV_DIR/app.log" 2>&1 &
+APP_PID=$!
+attend 15 une_fenetre || echec "no window"
+FENETRE=$(fenetres | head -n1)
+clic() { xdotool mousemove --sync --window "$FENETRE" "$1" "$2" click 1; }
 
-echec() { echo "e2e: $*" >&2; exit 1; }
-# Polls a command for at most $1 tenths of a second.
-attend() {
-  local n=$1; shift
-  for ((i = 0; i < n; i++)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
+clic $((179 + 33)) $((375 + 33))  # play (BitBtn1)
+sleep 1.0                          # the reference A sounds: this answer must wait
+clic $((32 + 50)) $((304 + 12))    # DO major (Button1)
+sleep 4.0                          # the rest of the question, then the answer's figure
+clic $((608 + 12)) $((8 + 12))     # exit (BitBtn5)
 
-export HOME=$travail/home XDG_RUNTIME_DIR=$travail/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+attend 10 bash -c "! kill -0 $APP_PID" || echec "the program did not end"
+code=0
+wait "$APP_PID" || code=$?
+APP_PID=""
+[ "$code" -eq 0 ] || echec "exit status $code"
 
-# X server on the first free display it finds.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$travail/affichage" 2>"$travail/xvfb.log" &
-pids+=($!)
-attend 100 test -s "$travail/affichage" || echec "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$travail/affichage")
-
-pulseaudio -n --daemonize=no --exit-idle-time=-1 \
-  --load="module-null-sink sink_name=ci norewinds=1 rate=44100 channels=2" \
-  --load="module-native-protocol-unix" 2>"$travail/pulse.log" &
-pids+=($!)
-attend 50 pactl info || echec "PulseAudio did not start"
-
-QT_QPA_PLATFORM=xcb "$programme" 2>"$travail/programme.log" &
-programme_pid=$!
-pids+=($programme_pid)
-
-fenetre=$(timeout 15 xdotool search --sync --onlyvisible --pid "$programme_pid" | head -n1) ||
-  echec "no window: $(cat "$travail/programme.log")"
-clic() { xdotool mousemove --window "$fenetre" "$1" "$2" click 1; }
-
-sleep 0.5
-clic 212 408  # play (BitBtn1)
-sleep 1.0     # the reference A sounds: this answer must wait
-clic 82 316   # DO major (Button1)
-sleep 4.0     # rest of the question, then the answer's figure
-clic 620 20   # exit (BitBtn5)
-
-attend 100 bash -c "! kill -0 $programme_pid" || echec "the program did not end"
-wait "$programme_pid" || echec "the program ended with an error: $(cat "$travail/programme.log")"
-
-fichier="$HOME/Solfegarium/Résultats.txt"
-[[ -f $fichier ]] || echec "no results file"
-contenu=$(iconv -f WINDOWS-1252 -t UTF-8 "$fichier" | tr -d '\r')
+FICHIER="$HOME/Solfegarium/Résultats.txt"
+[ -f "$FICHIER" ] || echec "no results file"
+contenu=$(iconv -f WINDOWS-1252 -t UTF-8 "$FICHIER" | tr -d '\r')
 echo "$contenu"
-[[ $(wc -l <<<"$contenu") -eq 2 ]] || echec "expected the header and one line"
-[[ $(head -n1 <<<"$contenu") == "Résultat des tests" ]] || echec "bad header"
+[ "$(wc -l <<<"$contenu")" -eq 2 ] || echec "expected the header and one line"
+[ "$(head -n1 <<<"$contenu")" = "Résultat des tests" ] || echec "bad header"
 ligne=$(tail -n1 <<<"$contenu")
 [[ $ligne == *" Reconnaissance auditive de tonalités , Accords arpégés, jusqu'à 3 altérations, Questions: 1, "* ]] ||
   echec "bad line: $ligne"
 [[ $ligne == *"Justes: 1, Fausses: 0"* || $ligne == *"Justes: 0, Fausses: 1"* ]] ||
-  echec "the answer made during the question was not judged: $ligne"
-echo "e2e: ok"
+  echec "the answer made while the question played was not judged: $ligne"
+echo "cycle: all passed"
