@@ -19,5 +19,8 @@ struct TextesNote {
 };
 
 // What note does after a judgement: moyenne recomputed, fin - debut added to
-// reflexion when no question waits, and the grade and average texts.
+// reflexion when no question waits, and the grade and average texts. Never
+// divides by zero: with no judgement moyenne stays 21 and the grade label is
+// "Moyenne  : " alone; with no question counted (a reset during an ask) the
+// average label is "Réflexion moy.: " alone.
 TextesNote calculeNote(EtatSerie& e, const FormatsRegionaux& f);

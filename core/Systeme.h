@@ -11,15 +11,17 @@ struct HeureLocale {
   int heure = 0, minute = 0, seconde = 0, milli = 0;  // local time of day
 };
 
-// Regional number, date and time formats. The date and time formats use the
-// strftime conversions of the C library's locale data (D_FMT, T_FMT, with
-// %p standing for the morning or afternoon marker).
+// Regional number, date and time formats, in UTF-8. The date and time
+// formats use the strftime conversions of the C library's locale data (D_FMT,
+// T_FMT, with %p standing for the morning or afternoon marker and %r for the
+// 12-hour time format T_FMT_AMPM).
 struct FormatsRegionaux {
   std::string separateurDecimal = ".";
   std::string formatDate = "%m/%d/%y";
   std::string formatHeure = "%H:%M:%S";
   std::string matin = "AM";
   std::string apresMidi = "PM";
+  std::string formatHeureAmPm = "%I:%M:%S %p";
 };
 
 class Systeme {

@@ -18,5 +18,8 @@ void Audition(EtatSerie& etat, const std::function<void(const std::string&)>& ec
 void avalanchesmaj(EtatSerie& etat, std::int32_t cle);
 
 // The program is asked to end: a running avalanche stops at its next chord.
+// demandeFin() only stores a lock-free atomic flag, so a signal handler may
+// call it; the window then closes once the running handler has returned.
 void demandeFin();
 bool finDemandee();
+void annuleDemandeFin();  // clears the request (a test starting afresh)

@@ -1,4 +1,29 @@
 #pragma once
-// The MIDI output calls the player is written against.
+// The MIDI output calls the player is written against: device count, open,
+// one short message, close. They reach whichever instrument the list of
+// Peripheriques.h chose (the embedded synthesiser, an ALSA port, the test
+// recorder); with none, there is no device and every send fails quietly.
+#include <cstdint>
+
 struct SortieMidiOuverte;
 using HMIDIOUT = SortieMidiOuverte*;
+using MMRESULT = std::uint32_t;
+
+constexpr MMRESULT MMSYSERR_NOERROR = 0;
+constexpr MMRESULT MMSYSERR_ERROR = 1;        // the device would not open
+constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;  // no such device
+constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;  // null or closed handle
+constexpr MMRESULT MMSYSERR_INVALFLAG = 10;   // only CALLBACK_NULL is known
+
+constexpr std::uint32_t MIDI_MAPPER = 0xFFFFFFFFu;  // the default output (-1)
+constexpr std::uint32_t CALLBACK_NULL = 0;
+
+// 1 when an instrument is available, else 0.
+std::uint32_t midiOutGetNumDevs();
+// Opens the default output (MIDI_MAPPER or device 0) into *sortie; on failure
+// *sortie is null and the result says why.
+MMRESULT midiOutOpen(HMIDIOUT* sortie, std::uint32_t peripherique, std::uintptr_t rappel,
+                     std::uintptr_t donnees, std::uint32_t options);
+// Status byte in the lowest byte, then the two data bytes.
+MMRESULT midiOutShortMsg(HMIDIOUT sortie, std::uint32_t message);
+MMRESULT midiOutClose(HMIDIOUT sortie);

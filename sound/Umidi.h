@@ -5,6 +5,13 @@
 //
 // A note string is two-digit decimal MIDI note numbers run together:
 // "8687888990" is the notes 86, 87, 88, 89, 90.
+//
+// Timing: the messages of one figure go out on absolute deadlines counted
+// from its first message, so sleeps never add up into drift. A figure is a
+// player called on its own, or everything inside a TMidi::Figure scope
+// (Audition: the A at 0, its Note Off at 500 ms, the figure from 1300 ms).
+// A figure starting within 5 ms of the end of the previous one continues its
+// timeline, so late wake-ups do not add up from one chord to the next.
 #include <cstdint>
 #include <string>
 
@@ -27,9 +34,29 @@ class TMidi {
 
   HMIDIOUT Handle = nullptr;
   std::int32_t Etat = 0;
+
+  // One timeline for everything played while it lives (scopes nest; the
+  // outermost one counts). Leaving the outermost scope releases any note
+  // still sounding, so an exception in the middle of a figure leaves none on.
+  class Figure {
+   public:
+    Figure();
+    ~Figure();
+    Figure(const Figure&) = delete;
+    Figure& operator=(const Figure&) = delete;
+  };
+  // A silence of duree ms on the current timeline (starts one if none).
+  static void Pause(std::int32_t duree);
+  // The next message starts a new timeline: after a message pump, whose
+  // handlers may have taken any time.
+  static void Recommence();
 };
 
 // The one instance, from program start to program end.
 extern TMidi* Midi;
 void creeMidi();   // at start-up, before any window: creates and opens Midi
-void fermeMidi();  // at the end: Ferme, then destroys Midi
+// At the end: releases any note still sounding, Ferme, then destroys Midi.
+// Safe to call twice; this is also the silence-and-close to run (from the
+// GUI thread, not from inside a signal handler) when the program is asked to
+// end by a signal. Players do nothing once Midi is null.
+void fermeMidi();

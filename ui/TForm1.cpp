@@ -1,8 +1,274 @@
 #include "TForm1.h"
 
+#include <QAction>
+#include <QFont>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <array>
+
+#include "Affichage.h"
+#include "Chrono.h"
+#include "Controles.h"
+#include "Garde.h"
+#include "Images.h"
+#include "Serie.h"
+#include "Systeme.h"
+#include "Tonalites.h"
+
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) { Form1 = this; }
+namespace {
+
+using Gestionnaire = void (TForm1::*)(QObject*);
+
+struct Reponse {
+  QPushButton* TForm1::*bouton;
+  Gestionnaire clic;
+};
+
+// Answer button n answers key n (slot 0 unused).
+constexpr std::array<Reponse, 25> reponses{{
+    {nullptr, nullptr},
+    {&TForm1::Button1, &TForm1::Button1Click},   {&TForm1::Button2, &TForm1::Button2Click},
+    {&TForm1::Button3, &TForm1::Button3Click},   {&TForm1::Button4, &TForm1::Button4Click},
+    {&TForm1::Button5, &TForm1::Button5Click},   {&TForm1::Button6, &TForm1::Button6Click},
+    {&TForm1::Button7, &TForm1::Button7Click},   {&TForm1::Button8, &TForm1::Button8Click},
+    {&TForm1::Button9, &TForm1::Button9Click},   {&TForm1::Button10, &TForm1::Button10Click},
+    {&TForm1::Button11, &TForm1::Button11Click}, {&TForm1::Button12, &TForm1::Button12Click},
+    {&TForm1::Button13, &TForm1::Button13Click}, {&TForm1::Button14, &TForm1::Button14Click},
+    {&TForm1::Button15, &TForm1::Button15Click}, {&TForm1::Button16, &TForm1::Button16Click},
+    {&TForm1::Button17, &TForm1::Button17Click}, {&TForm1::Button18, &TForm1::Button18Click},
+    {&TForm1::Button19, &TForm1::Button19Click}, {&TForm1::Button20, &TForm1::Button20Click},
+    {&TForm1::Button21, &TForm1::Button21Click}, {&TForm1::Button22, &TForm1::Button22Click},
+    {&TForm1::Button23, &TForm1::Button23Click}, {&TForm1::Button24, &TForm1::Button24Click},
+}};
+
+const QColor fondFenetre(0xD2, 0xFF, 0xEA);
+
+// "MS Sans Serif" has no Linux font: a narrow sans-serif of the same line
+// height and weight, its spaces widened by 2 px as that font's are, keeps the
+// column headings over their columns and the banner at its length.
+QFont policeSans() {
+  QFont f;
+  f.setFamilies({"DejaVu Sans Condensed", "DejaVu Sans"});
+  f.setPixelSize(11);
+  f.setBold(true);
+  f.setWordSpacing(2);
+  return f;
+}
+
+// "Comic Sans MS" resolves to Comic Neue through fontconfig's alias.
+QFont policeComic(int pixels) {
+  QFont f("Comic Sans MS");
+  f.setPixelSize(pixels);
+  return f;
+}
+
+void colore(QWidget* w, QPalette::ColorRole role, const QColor& c) {
+  QPalette p = w->palette();
+  p.setColor(role, c);
+  w->setPalette(p);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+  Form1 = this;
+  setObjectName("Form1");
+  setWindowTitle(QString::fromUtf8("Reconnaissance auditive de tonalités"));
+  setFixedSize(640, 480);
+  colore(this, QPalette::Window, fondFenetre);
+  setAutoFillBackground(true);
+  setFont(policeComic(11));
+
+  // Controls in creation order, which is also their stacking order: labels
+  // and frames first, under every button.
+  const auto etiquette = [this](const char* nom, int x, int y, const QFont& police, const QColor& encre) {
+    auto* e = new Etiquette(this);
+    e->setObjectName(nom);
+    e->setFont(police);
+    colore(e, QPalette::WindowText, encre);
+    e->move(x, y);
+    e->setText(QString(nom));
+    return e;
+  };
+  const auto cadre = [this](const char* nom, int x, int y, int l, int h, Cadre::Style style) {
+    auto* c = new Cadre(this, style);
+    c->setObjectName(nom);
+    c->setGeometry(x, y, l, h);
+    return c;
+  };
+  const QFont sans = policeSans();
+  const QColor bleu(0x00, 0x00, 0xFF), rouge(0xFF, 0x00, 0x00);
+  Label3 = etiquette("Label3", 452, 376, sans, rouge);
+  Label4 = etiquette("Label4", 300, 376, sans, rouge);
+  Label1 = etiquette("Label1", 384, 24, sans, bleu);
+  colore(Label1, QPalette::Window, fondFenetre);
+  Label2 = etiquette("Label2", 384, 48, sans, bleu);
+  colore(Label2, QPalette::Window, fondFenetre);
+  Bevel1 = cadre("Bevel1", 372, 16, 205, 53, Cadre::Style::enRelief);
+  Label5 = etiquette("Label5", 300, 400, sans, rouge);
+  Label6 = etiquette("Label6", 300, 424, sans, rouge);
+  Label7 = etiquette("Label7", 452, 400, sans, rouge);
+  Label8 = etiquette("Label8", 452, 424, sans, rouge);
+  Bevel2 = cadre("Bevel2", 288, 364, 337, 85, Cadre::Style::enRelief);
+  Label9 = etiquette("Label9", 112, 340, sans, Qt::black);
+  Label9->setTransparent(true);
+  Bevel3 = cadre("Bevel3", 4, 4, 633, 473, Cadre::Style::enCreux);
+  Label10 = etiquette("Label10", 32, 20, sans, bleu);
+  Label10->setText(QString("Tons MAJEURS     Tons MINEURS"));
+  Label11 = etiquette("Label11", 20, 452, sans, Qt::white);
+  colore(Label11, QPalette::Window, QColor(0x0C, 0x01, 0xDE));
+  Label11->setText(QString::fromUtf8(" Reconnaissance auditive de tonalités "));
+  Label12 = etiquette("Label12", 16, 360, policeComic(9), palette().color(QPalette::WindowText));
+  Label12->setText(QString::fromUtf8("Le LA est donné"));
+
+  Panel1 = new Panneau(this, "Panel1");
+  Panel1->setObjectName("Panel1");
+  Panel1->setGeometry(564, 120, 41, 37);
+  colore(Panel1, QPalette::Window, QColor(0xFF, 0xF9, 0xA6));
+  Panel1->hide();
+
+  const auto branche = [this](QAbstractButton* b, Gestionnaire clic) {
+    connect(b, &QAbstractButton::clicked, this, [this, b, clic] { sousGarde([&] { (this->*clic)(b); }); });
+  };
+  const auto bitBtn = [&](const char* nom, int x, int y, int l, int h, const QImage& image, Gestionnaire clic,
+                          int cellules = 1) {
+    auto* b = new BoutonImage(this, image, cellules);
+    b->setObjectName(nom);
+    b->setGeometry(x, y, l, h);
+    branche(b, clic);
+    return b;
+  };
+  BitBtn1 = bitBtn("BitBtn1", 179, 375, 66, 66, imageJouer(), &TForm1::BitBtn1Click);
+  BitBtn2 = bitBtn("BitBtn2", 561, 167, 50, 50, imageInutile(), &TForm1::BitBtn2Click);
+  BitBtn2->hide();
+  BitBtn3 = bitBtn("BitBtn3", 97, 375, 68, 66, imageAbandon(), &TForm1::BitBtn3Click);
+  BitBtn3->hide();
+  BitBtn4 = bitBtn("BitBtn4", 16, 376, 65, 65, imageRejouer(), &TForm1::BitBtn4Click);
+
+  // Answer buttons: majors in the left column, minors in the right, DO at the bottom.
+  const auto reponse = [&](int n) {
+    auto* b = new QPushButton(QString::fromUtf8(tonalite(n).legende.data(),
+                                                static_cast<qsizetype>(tonalite(n).legende.size())),
+                              this);
+    b->setObjectName(QString("Button%1").arg(n));
+    b->setFont(policeComic(12));
+    b->setAutoDefault(false);
+    b->setGeometry(n <= 12 ? 32 : 132, 304 - 24 * ((n - 1) % 12), 100, 25);
+    branche(b, reponses[static_cast<std::size_t>(n)].clic);
+    this->*reponses[static_cast<std::size_t>(n)].bouton = b;
+  };
+  for (int n = 1; n <= 13; ++n) reponse(n);
+  BitBtn5 = bitBtn("BitBtn5", 608, 8, 25, 25, imageQuitter(), &TForm1::BitBtn5Click, 2);
+  for (int n = 14; n <= 24; ++n) reponse(n);
+  Button25 = new QPushButton(QString::fromUtf8("Paramètres"), this);
+  Button25->setObjectName("Button25");
+  Button25->setAutoDefault(false);
+  Button25->setGeometry(496, 332, 105, 25);
+  branche(Button25, &TForm1::Button25Click);
+
+  Memo1 = new QPlainTextEdit(QString("M\ne\nm\no\n1"), this);
+  Memo1->setObjectName("Memo1");
+  Memo1->setGeometry(364, 340, 13, 13);
+  Memo1->hide();
+
+  construitMenu();
+
+  // Tab order; hidden controls are skipped by Qt itself.
+  QWidget* const ordreTab[] = {BitBtn1,  BitBtn2,  BitBtn3,  BitBtn4,  Button1,  Button2,  Button3,
+                               Button4,  Button5,  Button6,  Button7,  Button8,  Button9,  Button10,
+                               Button11, Button12, Button13, Panel1,   BitBtn5,  Button14, Button15,
+                               Button16, Button17, Button18, Button19, Button20, Button21, Button22,
+                               Button23, Button24, Button25, Memo1};
+  for (std::size_t i = 1; i < std::size(ordreTab); ++i) setTabOrder(ordreTab[i - 1], ordreTab[i]);
+
+  FormCreate(this);
+
+  // Centred on the screen when first shown.
+  if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
+    const QRect r = ecran->geometry();
+    move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+  }
+}
+
+void TForm1::construitMenu() {
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  const auto item = [this](const char* nom, const char* legende, bool actif, Gestionnaire clic) {
+    auto* a = PopupMenu1->addAction(QString::fromUtf8(legende));
+    a->setObjectName(nom);
+    a->setEnabled(actif);
+    if (clic != nullptr)
+      connect(a, &QAction::triggered, this, [this, a, clic] { sousGarde([&] { (this->*clic)(a); }); });
+    return a;
+  };
+  Ascendants1 = item("Ascendants1", "Accords arpégés", true, &TForm1::Ascendants1Click);
+  Descendants1 = item("Descendants1", "Accords plaqués", false, &TForm1::Descendants1Click);
+  Ascendantsetdescendants1 =
+      item("Ascendantsetdescendants1", "Renversements arpégés", false, &TForm1::Ascendantsetdescendants1Click);
+  Simultans1 = item("Simultans1", "Renversements plaqués", false, &TForm1::Simultans1Click);
+  N2 = item("N2", "Fin de phrases", false, &TForm1::N2Click);
+  N1 = item("N1", "Avalanches", false, &TForm1::N1Click);
+  Facile4intervalles1 = item("Facile4intervalles1", "------------------------------", true, nullptr);
+  Moyen8intervalles1 =
+      item("Moyen8intervalles1", "-> 3 altérations à l'armure", true, &TForm1::Moyen8intervalles1Click);
+  Difficile12intervalles1 =
+      item("Difficile12intervalles1", "Toutes les armures", false, &TForm1::Difficile12intervalles1Click);
+  SurMesure1 = item("SurMesure1", "-------------------------------", true, nullptr);
+  Barmezro1 = item("Barmezro1", "Barème à zéro", true, &TForm1::Barmezro1Click);
+  Choixdutimbre1 = item("Choixdutimbre1", "Choix du timbre", false, nullptr);
+}
+
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
+}
+
+QPushButton* TForm1::boutonReponse(int cle) const {
+  if (cle < 1 || cle > 24) return nullptr;
+  return this->*reponses[static_cast<std::size_t>(cle)].bouton;
+}
+
+void TForm1::FormCreate(QObject*) {
+  resize(640, 480);
+  etat.exercice = 1;
+  Label1->setText(QString::fromUtf8("Accords arpégés"));
+  Label2->setText(QString::fromUtf8("jusqu'à 3 altérations"));
+  etat.niveau = 1;
+  init();
+  Label9->setText(QString());
+}
+
+void TForm1::init() {
+  // The counters, the grade, the key order and the reflection time are reset
+  // together; then the labels and the question's buttons return to rest.
+  initSerie(etat, systeme());
+  affiche();
+  BitBtn1->setEnabled(true);
+  BitBtn1->show();
+  BitBtn4->hide();
+  BitBtn3->hide();
+}
+
+void TForm1::permute(std::int32_t count) { ::permute(etat, systeme(), count); }
+
+void TForm1::maj() { ::maj(etat, systeme()); }
+
+void TForm1::affiche() {
+  const TextesAffiche t = textesAffiche(etat, systeme().formats());
+  Label3->setText(t.label3);
+  Label4->setText(t.label4);
+  Label5->setText(t.label5);
+  Label6->setText(t.label6);
+  Label7->setText(t.label7);
+  Label8->setText(t.label8);
+}
+
+void TForm1::note() {
+  const TextesNote t = calculeNote(etat, systeme().formats());
+  Label8->setText(t.label8);
+  Label7->setText(t.label7);
 }

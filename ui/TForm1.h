@@ -150,6 +150,9 @@ class TForm1 : public QWidget {
   // Appends the series' line to the results file. On failure shows the
   // error box and returns false: the calling command then stops there.
   bool Sauveresul();
+
+ private:
+  void construitMenu();  // PopupMenu1 and its twelve items, wired
 };
 
 // The main window, from its creation to the end of the program.

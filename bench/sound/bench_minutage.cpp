@@ -1,0 +1,73 @@
+// Message timing on the real clock: how far each message goes out from its
+// ideal time, over a 2 s arpeggio and a 36 s avalanche (180 chords).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "Audition.h"
+#include "EnregistreurMidi.h"
+#include "Peripheriques.h"
+#include "SystemeReel.h"
+#include "Umidi.h"
+
+namespace {
+// The real clock, with a seed that makes every avalanche run go from chord 0 to 17.
+class SystemeBanc : public SystemeReel {
+ public:
+  std::int64_t msUtcDuJour() override { return graine; }
+  std::int64_t graine = 0;
+};
+
+std::int64_t graineDonnant(int a, int b) {
+  for (std::uint32_t g = 0;; ++g) {
+    std::uint32_t s = g * 134775813u + 1u;
+    const auto x = static_cast<int>((static_cast<std::uint64_t>(s) * 18u) >> 32);
+    s = s * 134775813u + 1u;
+    const auto y = static_cast<int>((static_cast<std::uint64_t>(s) * 18u) >> 32);
+    if (x == a && y == b) return g;
+  }
+}
+
+// Ideal time of message k (ms after the first): pairs of messages at pas ms, or
+// groups of four (two Note Ons, two Note Offs) for chords.
+void rapporte(const char* nom, const std::vector<MessageMidi>& m, const std::vector<double>& ideal) {
+  double plusGrand = 0, somme = 0;
+  const auto t0 = m.front().temps;
+  for (std::size_t k = 0; k < m.size(); ++k) {
+    const double ecart = std::fabs(std::chrono::duration<double, std::milli>(m[k].temps - t0).count() - ideal[k]);
+    plusGrand = std::max(plusGrand, ecart);
+    somme += ecart;
+  }
+  const double derive =
+      std::chrono::duration<double, std::milli>(m.back().temps - t0).count() - ideal.back();
+  std::printf("%-28s %4zu messages  largest |send - ideal| %.3f ms  mean %.3f ms  drift first->last %+.3f ms\n", nom,
+              m.size(), plusGrand, somme / static_cast<double>(m.size()), derive);
+}
+}  // namespace
+
+int main() {
+  SystemeBanc sys;
+  installeSysteme(sys);
+  EnregistreurMidi& e = utiliseEnregistreur();
+  creeMidi();
+
+  e.messages.clear();
+  Midi->JoueArpege("60646772", 500);
+  std::vector<double> ideal;
+  for (int k = 0; k < 8; ++k) ideal.push_back(500.0 * ((k + 1) / 2));
+  rapporte("arpeggio 4 x 500 ms", e.messages, ideal);
+
+  sys.graine = graineDonnant(0, 17);
+  EtatSerie etat;
+  etat.ton = 1;
+  etat.tonique = 60;
+  e.messages.clear();
+  avalanchesmaj(etat, 1);
+  ideal.clear();
+  for (std::size_t k = 0; k < e.messages.size(); ++k) ideal.push_back(200.0 * static_cast<double>(k / 4 + k % 4 / 2));
+  rapporte("avalanche 180 x 200 ms", e.messages, ideal);
+
+  fermeMidi();
+  return 0;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Text in the results file's character set, Windows-1252.
+#include <string>
+#include <string_view>
+
+// UTF-8 to Windows-1252 bytes. A character the code page lacks, and any
+// malformed UTF-8 sequence, becomes "?".
+std::string versWindows1252(std::string_view utf8);

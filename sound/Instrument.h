@@ -1,0 +1,24 @@
+#pragma once
+// The back ends of the MIDI output. A Peripherique is one entry of the
+// ordered list of Peripheriques.h; once opened it gives an Instrument that
+// takes short messages until it is destroyed.
+#include <cstdint>
+#include <memory>
+
+class Instrument {
+ public:
+  virtual ~Instrument() = default;
+  // One short message: status byte in the lowest byte, then the data bytes.
+  virtual void envoie(std::uint32_t message) = 0;
+};
+
+class Peripherique {
+ public:
+  virtual ~Peripherique() = default;
+  virtual const char* nom() const = 0;
+  // Whether it counts as a device now (it may open itself to find out and
+  // keep what it opened for ouvre()).
+  virtual bool present() = 0;
+  // The opened instrument, or null when opening failed.
+  virtual std::unique_ptr<Instrument> ouvre() = 0;
+};

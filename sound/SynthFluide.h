@@ -1,0 +1,109 @@
+#pragma once
+// The embedded synthesiser: FluidSynth on the system's General MIDI
+// soundfont. Every message takes effect at its send time plus one constant
+// latency, counted on the synthesiser's own sample clock, so heard onsets
+// keep the MIDI timing whatever the audio buffer size.
+//
+// With an audio driver, the driver's thread renders and drives the sample
+// clock. Offline (no driver list), nothing renders by itself: whoever calls
+// rend() drives the clock, and time 0 of the sample clock is the moment of
+// creation on systeme().monotone().
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Instrument.h"
+
+extern "C" {
+typedef struct _fluid_hashtable_t fluid_settings_t;
+typedef struct _fluid_synth_t fluid_synth_t;
+typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
+}
+
+struct ReglagesSynth {
+  // Debian's General MIDI alternative, by path (FluidSynth's own default
+  // names the .sf3 one, which can be large and slow to load).
+  std::string soundfont = "/usr/share/sounds/sf2/default-GM.sf2";
+  // Tried in order; never jack. Empty: offline, rend() drives the clock.
+  std::vector<std::string> pilotes = {"pulseaudio", "alsa"};
+  int frequence = 44100;      // samples per second
+  int taillePeriode = 1024;   // frames per audio period (23 ms)
+  int periodes = 2;           // periods in the audio buffer
+  // FluidSynth's 0.2 is quiet: with TimGM6mb a single note then peaks at
+  // -29 dBFS. At 1.2 a note peaks near -16 dBFS and the loudest four-note
+  // chord near -6 dBFS, leaving room for a louder soundfont.
+  double gain = 1.2;
+  // Send time to effect, on the sample clock: two periods, so that an event
+  // always lands after the block the driver has already rendered.
+  int latenceEchantillons() const { return 2 * taillePeriode; }
+};
+
+class SynthFluide : public Instrument {
+ public:
+  // Null when the soundfont does not load or, with drivers, none opens.
+  static std::unique_ptr<SynthFluide> cree(const ReglagesSynth& r);
+  ~SynthFluide() override;  // waits for the last scheduled events, then driver, then synth
+  SynthFluide(const SynthFluide&) = delete;
+  SynthFluide& operator=(const SynthFluide&) = delete;
+
+  void envoie(std::uint32_t message) override;
+
+  // Offline: renders n frames of stereo audio into gauche and droite.
+  void rend(int n, float* gauche, float* droite);
+
+  double latenceMs() const { return 1000.0 * reglages_.latenceEchantillons() / reglages_.frequence; }
+  const std::string& pilote() const { return pilote_; }  // "" offline
+  std::int64_t echantillons() const { return rendus_.load(); }
+  int enRetard() const { return enRetard_.load(); }  // events that arrived after their time
+
+ private:
+  explicit SynthFluide(const ReglagesSynth& r);
+  bool charge();
+  bool ouvrePilote();
+  static int rappelAudio(void* donnees, int len, int nfx, float* fx[], int nout, float* out[]);
+  void recaleHorloge(int len);
+  void appliqueEcheances();
+  std::int64_t echantillonDe(std::chrono::nanoseconds envoi);
+
+  struct Evenement {
+    std::int64_t echantillon;
+    std::uint32_t message;
+  };
+
+  ReglagesSynth reglages_;
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* synth_ = nullptr;
+  fluid_audio_driver_t* driver_ = nullptr;
+  std::string pilote_;
+
+  std::mutex verrou_;
+  std::deque<Evenement> file_;   // in time order
+  std::int64_t dernier_ = 0;      // time of the last event queued
+  std::atomic<std::int64_t> rendus_{0};  // samples rendered so far
+  std::atomic<int> enRetard_{0};
+  // Sample clock = frequence * monotone seconds + decalage_ (driver mode:
+  // followed from the driver's calls; offline: fixed at creation).
+  std::atomic<double> decalage_{0};
+  bool recale_ = false;  // the driver has called once
+};
+
+// The embedded synthesiser as an entry of the list of outputs: a device when
+// its soundfont loads and an audio output opens.
+class PeripheriqueSynth : public Peripherique {
+ public:
+  explicit PeripheriqueSynth(ReglagesSynth r) : reglages_(std::move(r)) {}
+  const char* nom() const override { return "synthétiseur intégré"; }
+  bool present() override;
+  std::unique_ptr<Instrument> ouvre() override;
+
+ private:
+  ReglagesSynth reglages_;
+  std::unique_ptr<SynthFluide> pret_;
+  bool essaye_ = false;
+  bool trouve_ = false;
+};

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "Serie.h"
+#include "SystemeVirtuel.h"
+#include "Tirage.h"
+#include "Tonalites.h"
+
+namespace {
+
+// A clock whose UTC reading moves on by 1 ms only every `pas` readings, and
+// which remembers every reading, so a test sees how many times it changed.
+class HorlogeLente : public SystemeVirtuel {
+ public:
+  explicit HorlogeLente(int pas) : pas_(pas) { lectureAvance = false; }
+  std::int64_t msUtcDuJour() override {
+    const auto ms = SystemeVirtuel::msUtcDuJour();
+    lectures.push_back(ms);
+    if (++compte_ % pas_ == 0) avanceMs(1);
+    return ms;
+  }
+  std::vector<std::int64_t> lectures;
+
+ private:
+  int pas_;
+  int compte_ = 0;
+};
+
+void verifiePermutation(const EtatSerie& e) {
+  std::vector<std::int32_t> cles(e.ordre.begin() + 1, e.ordre.begin() + 25);
+  std::sort(cles.begin(), cles.end());
+  for (std::int32_t k = 1; k <= 24; ++k) EXPECT_EQ(cles[k - 1], k);
+  for (int j = 25; j <= 40; ++j) EXPECT_EQ(e.ordre[j], EtatSerie::vide) << "slot " << j;
+}
+
+}  // namespace
+
+TEST(Permute, FillsSlots1To24WithAPermutationAndMarksTheRestEmpty) {
+  for (int depart = 0; depart < 20; ++depart) {
+    SystemeVirtuel s({2026, 3, 14, 10, 0, depart, depart * 37});
+    EtatSerie e;
+    e.ordre.fill(7);
+    e.rang = 13;
+    permute(e, s, 24);
+    verifiePermutation(e);
+    EXPECT_EQ(e.rang, 1);
+  }
+}
+
+TEST(Permute, ConsecutiveStartSlotsDifferAndTheShuffleWaitsForTheClock) {
+  HorlogeLente s(5);
+  EtatSerie e;
+  permute(e, s, 24);
+  verifiePermutation(e);
+
+  // Replay the draws from the recorded readings: the accepted start slots of
+  // consecutive values never repeat, a repeated draw was refused.
+  std::vector<std::int32_t> departs;
+  std::int32_t precedent = 0;
+  int refus = 0;
+  for (auto ms : s.lectures) {
+    graineAleatoire = static_cast<std::uint32_t>(ms);
+    const std::int32_t j = 1 + tire(24);
+    if (!departs.empty() && j == precedent) {
+      ++refus;
+      continue;
+    }
+    departs.push_back(j);
+    precedent = j;
+  }
+  ASSERT_EQ(departs.size(), 24u);
+  EXPECT_GT(refus, 0);
+  for (std::size_t i = 1; i < departs.size(); ++i) EXPECT_NE(departs[i], departs[i - 1]);
+
+  std::set<std::int64_t> valeurs(s.lectures.begin(), s.lectures.end());
+  EXPECT_GE(valeurs.size() - 1, 23u) << "clock changes during one shuffle";
+}
+
+TEST(InitSerie, ResetsCountersAndOrderKeepsTheRest) {
+  SystemeVirtuel s;
+  EtatSerie e;
+  e.ton = 7;
+  e.tonique = 66;
+  e.exercice = 4;
+  e.niveau = 2;
+  e.questions = 9;
+  e.justes = 8;
+  e.fausses = 3;
+  e.abandons = 1;
+  e.renversement = 2;
+  e.accord = "606467";
+  e.enattente = true;
+  e.repondu = true;
+  e.moyenne = 13.5;
+  e.heure = 100;
+  e.debut = 90;
+  e.fin = 95;
+  e.reflexion = 78;
+  e.rang = 17;
+  initSerie(e, s);
+  EXPECT_EQ(e.questions, 0);
+  EXPECT_EQ(e.justes, 0);
+  EXPECT_EQ(e.fausses, 0);
+  EXPECT_EQ(e.abandons, 0);
+  EXPECT_EQ(e.moyenne, 21.0);
+  EXPECT_FALSE(e.enattente);
+  EXPECT_EQ(e.reflexion, 0);
+  EXPECT_EQ(e.rang, 1);
+  verifiePermutation(e);
+  // Kept as they were.
+  EXPECT_EQ(e.ton, 7);
+  EXPECT_EQ(e.tonique, 66);
+  EXPECT_EQ(e.exercice, 4);
+  EXPECT_EQ(e.niveau, 2);
+  EXPECT_EQ(e.renversement, 2);
+  EXPECT_EQ(e.accord, "606467");
+  EXPECT_TRUE(e.repondu);
+  EXPECT_EQ(e.heure, 100);
+  EXPECT_EQ(e.debut, 90);
+  EXPECT_EQ(e.fin, 95);
+}
+
+TEST(PrendTon, Level1PassAsksTheFifteenKeysOfArmure3) {
+  for (int depart = 0; depart < 10; ++depart) {
+    SystemeVirtuel s({2026, 3, 14, 9, depart, 0, depart * 101});
+    EtatSerie e;
+    e.niveau = 1;
+    initSerie(e, s);
+    std::set<std::int32_t> vues;
+    for (int q = 0; q < 15; ++q) {
+      const auto cle = prendTon(e, s);
+      EXPECT_EQ(cle, e.ton);
+      EXPECT_TRUE(dansArmure3(cle)) << cle;
+      vues.insert(cle);
+    }
+    EXPECT_EQ(vues.size(), 15u);
+    // Level 1 never asks a key outside armure3, across later passes too.
+    for (int q = 0; q < 100; ++q) EXPECT_TRUE(dansArmure3(prendTon(e, s)));
+  }
+}
+
+TEST(PrendTon, Level2PassAsksAll24ThenShufflesAnew) {
+  SystemeVirtuel s;
+  EtatSerie e;
+  e.niveau = 2;
+  initSerie(e, s);
+  const auto premierePasse = e.ordre;
+  std::set<std::int32_t> vues;
+  for (int q = 1; q <= 24; ++q) {
+    EXPECT_EQ(prendTon(e, s), premierePasse[q]);
+    EXPECT_GE(e.rang, 1);
+    EXPECT_LE(e.rang, 24);
+    vues.insert(e.ton);
+  }
+  EXPECT_EQ(vues.size(), 24u);
+  EXPECT_EQ(e.rang, 1);  // the 24th take shuffled anew
+  verifiePermutation(e);
+  EXPECT_EQ(prendTon(e, s), e.ordre[1]);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// SIGTERM and SIGINT, turned into an ordinary event: the signal handler only
+// writes one byte into a pipe, and the message loop, woken by it, runs
+// `action` like any other handler.
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+class ArretSurSignal : public QObject {
+ public:
+  // Installs the handlers of SIGTERM and SIGINT; only one instance at a time.
+  explicit ArretSurSignal(std::function<void()> action);
+  // Restores the default handlers and closes the pipe.
+  ~ArretSurSignal() override;
+  ArretSurSignal(const ArretSurSignal&) = delete;
+  ArretSurSignal& operator=(const ArretSurSignal&) = delete;
+
+  // Whether a signal has arrived (and its action run).
+  bool recu() const { return recu_; }
+
+ private:
+  void lit();
+
+  std::function<void()> action_;
+  int tube_[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> reveil_;
+  bool recu_ = false;
+};

@@ -1,0 +1,117 @@
+#include "Controles.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <string>
+
+Etiquette::Etiquette(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+  ajuste();
+}
+
+void Etiquette::setText(const QString& texte) {
+  if (texte == texte_) return;
+  texte_ = texte;
+  ajuste();
+  update();
+}
+
+void Etiquette::setTransparent(bool oui) {
+  transparent_ = oui;
+  update();
+}
+
+void Etiquette::ajuste() {
+  const QFontMetrics fm(font());
+  resize(fm.horizontalAdvance(texte_), fm.height());
+}
+
+void Etiquette::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) ajuste();
+  QWidget::changeEvent(event);
+}
+
+void Etiquette::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!transparent_) p.fillRect(rect(), palette().color(QPalette::Window));
+  p.setPen(palette().color(QPalette::WindowText));
+  p.drawText(0, fontMetrics().ascent(), texte_);
+}
+
+Cadre::Cadre(QWidget* parent, Style style) : QWidget(parent), style_(style) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void Cadre::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QColor clair = palette().color(QPalette::Light);
+  const QColor sombre = palette().color(QPalette::Dark);
+  const bool relief = style_ == Style::enRelief;
+  // Each rectangle one pixel smaller than the frame, the second shifted by one.
+  p.setPen(relief ? clair : sombre);
+  p.drawRect(0, 0, width() - 2, height() - 2);
+  p.setPen(relief ? sombre : clair);
+  p.drawRect(1, 1, width() - 2, height() - 2);
+}
+
+QImage avecCoinTransparent(const QImage& image) {
+  QImage img = image.convertToFormat(QImage::Format_ARGB32);
+  if (img.isNull()) return img;
+  const QRgb cle = img.pixel(0, img.height() - 1);
+  for (int y = 0; y < img.height(); ++y) {
+    auto* ligne = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x)
+      if (ligne[x] == cle) ligne[x] = qRgba(0, 0, 0, 0);
+  }
+  return img;
+}
+
+BoutonImage::BoutonImage(QWidget* parent, const QImage& image, int cellules) : QPushButton(parent) {
+  setAutoDefault(false);
+  setDefault(false);
+  if (cellules == 2) {
+    const int l = image.width() / 2;
+    normale_ = QPixmap::fromImage(avecCoinTransparent(image.copy(0, 0, l, image.height())));
+    inactive_ = QPixmap::fromImage(avecCoinTransparent(image.copy(l, 0, l, image.height())));
+  } else {
+    normale_ = QPixmap::fromImage(avecCoinTransparent(image));
+    QStyleOptionButton opt;
+    opt.initFrom(this);
+    inactive_ = style()->generatedIconPixmap(QIcon::Disabled, normale_, &opt);
+  }
+}
+
+void BoutonImage::paintEvent(QPaintEvent*) {
+  QStylePainter p(this);
+  QStyleOptionButton opt;
+  initStyleOption(&opt);
+  p.drawControl(QStyle::CE_PushButtonBevel, opt);
+  const QPixmap& img = image(isEnabled());
+  QPoint coin((width() - img.width()) / 2, (height() - img.height()) / 2);
+  if (isDown() || isChecked())
+    coin += QPoint(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &opt, this),
+                   style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &opt, this));
+  // Pixel art: scaled on a dense screen, it keeps its hard edges.
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.drawPixmap(coin, img);
+}
+
+Panneau::Panneau(QWidget* parent, const QString& legende) : QWidget(parent), legende_(legende) {
+  setAutoFillBackground(true);
+}
+
+void Panneau::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(palette().color(QPalette::Light));
+  p.drawLine(0, 0, width() - 1, 0);
+  p.drawLine(0, 0, 0, height() - 1);
+  p.setPen(palette().color(QPalette::Dark));
+  p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+  p.drawLine(0, height() - 1, width() - 1, height() - 1);
+  p.setPen(palette().color(QPalette::WindowText));
+  p.drawText(rect(), Qt::AlignCenter, legende_);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The window's own kinds of control: a one-line label that sizes itself to
+// its text, a frame of two one-pixel rectangles, a button that shows a
+// picture, and a plain panel with a centred caption.
+#include <QImage>
+#include <QPixmap>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+// One line of text, left-aligned, always exactly as wide as its text and as
+// high as its font's line, so it grows and shrinks to the right of its left
+// edge. Paints its background in QPalette::Window unless it is transparent.
+// Clicks go through it to what lies below.
+class Etiquette : public QWidget {
+ public:
+  explicit Etiquette(QWidget* parent);
+
+  void setText(const QString& texte);
+  void setText(const std::string& texte) { setText(QString::fromStdString(texte)); }
+  QString text() const { return texte_; }
+
+  void setTransparent(bool oui);
+  bool transparent() const { return transparent_; }
+
+  // Font or text changed: fits the size again (the left edge stays put).
+  void ajuste();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  QString texte_;
+  bool transparent_ = false;
+};
+
+// A frame drawn as two one-pixel rectangles, the second one pixel right and
+// down of the first: light then dark when raised, dark then light when
+// lowered (the palette's Light and Dark colours). It never takes a click.
+class Cadre : public QWidget {
+ public:
+  enum class Style { enRelief, enCreux };
+  Cadre(QWidget* parent, Style style);
+  Style style() const { return style_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Style style_;
+};
+
+// A push button without text showing one picture, centred at its own size
+// and never smoothed. The colour of the picture's bottom-left pixel is
+// transparent. A picture made of two cells side by side (cellules = 2) shows
+// the first normally and the second while the button is disabled; a single
+// picture is greyed by the style when disabled.
+class BoutonImage : public QPushButton {
+ public:
+  BoutonImage(QWidget* parent, const QImage& image, int cellules = 1);
+
+  // The picture shown in the given state, transparent colour applied.
+  const QPixmap& image(bool actif = true) const { return actif ? normale_ : inactive_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPixmap normale_;
+  QPixmap inactive_;
+};
+
+// A raised panel with its caption centred.
+class Panneau : public QWidget {
+ public:
+  Panneau(QWidget* parent, const QString& legende);
+  QString text() const { return legende_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString legende_;
+};
+
+// The picture with every pixel of its bottom-left pixel's colour made fully
+// transparent.
+QImage avecCoinTransparent(const QImage& image);

@@ -1,0 +1,11 @@
+#pragma once
+// The operating system with the window toolkit: real message boxes and the
+// message pump. Needs a QApplication.
+#include "SystemeReel.h"
+
+class SystemeQt : public SystemeReel {
+ public:
+  void traiteMessages() override;
+  void messageSimple(const std::string& texte) override;
+  void boiteErreur(const std::string& texte) override;
+};
