@@ -33,9 +33,11 @@ int main(int argc, char** argv) {
   installeSysteme(systemeQt);
 
   // SIGTERM and SIGINT end the program like closing the window, without a
-  // results line; a running avalanche stops at its next chord.
+  // results line; a running avalanche stops at its next chord. Closing every
+  // window also ends a message box shown before the loop has started.
   ArretSurSignal arret([] {
     demandeFin();
+    Application::closeAllWindows();
     Application::quit();
   });
 

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The real program under Xvfb, its sound going to a PulseAudio null sink that
+# is recorded: one centred 640 x 480 window, the A heard after a click on the
+# play button, a clean end through the exit button and on SIGTERM; then, with
+# no sound at all, the "no instrument" box before the window.
+# Usage: smoke.sh PROGRAM
+set -euo pipefail
+APP=$1
+source "$(dirname "$0")/serveurs.sh"
+trap serveurs_nettoie EXIT
+export HOME="$SRV_DIR/home"
+mkdir -p "$HOME"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+echec() { echo "FAIL: $*"; [ -f "$SRV_DIR/app.log" ] && cat "$SRV_DIR/app.log"; exit 1; }
+
+demarre_x 1024x768
+demarre_son
+# The window, centred on the 1024 x 768 screen.
+GAUCHE=$(( (1024 - 640) / 2 )); HAUT=$(( (768 - 480) / 2 ))
+
+lance() { "$APP" >"$SRV_DIR/app.log" 2>&1 & APP_PID=$!; }
+fin_du_programme() {  # waits (bounded) for the program to end and checks its exit status
+  attend 10 bash -c "! kill -0 $APP_PID" || echec "the program did not end"
+  local code=0
+  wait "$APP_PID" || code=$?
+  APP_PID=""
+  [ "$code" -eq 0 ] || echec "exit status $code"
+}
+fenetre_principale() {
+  local w
+  for w in $(fenetres); do
+    [ "$(geometrie "$w" | cut -d' ' -f1,2)" = "640 480" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+empreinte_home() { find "$HOME" -type f -exec md5sum {} + 2>/dev/null | sort; }
+
+echo "== start: one window, 640 x 480, centred"
+parec --latency-msec=20 -d ci.monitor --file-format=wav "$SRV_DIR/son.wav" &
+REC_PID=$!
+lance
+attend 15 fenetre_principale || echec "no main window"
+[ "$(fenetres | wc -l)" -eq 1 ] || echec "$(fenetres | wc -l) windows shown"
+read -r l h x y < <(geometrie "$(fenetre_principale)")
+[ "$l x $h" = "640 x 480" ] || echec "size $l x $h"
+[ "$x,$y" = "$GAUCHE,$HAUT" ] || echec "at $x,$y, not centred at $GAUCHE,$HAUT"
+
+echo "== play: the A sounds at 440 Hz"
+xdotool mousemove --sync $((GAUCHE + 179 + 33)) $((HAUT + 375 + 33)) click 1
+sleep 2.5
+arrete_pid "$REC_PID"
+# The first sound heard is the A: over its first 0.4 s, pitch within 2 % of 440 Hz.
+aubiopitch -i "$SRV_DIR/son.wav" -p yinfft -u Hz -l 0.3 > "$SRV_DIR/hauteurs.txt" || echec "aubiopitch"
+read -r la trames < <(awk '$2 > 0 && t0 == "" {t0 = $1}
+  t0 != "" && $1 <= t0 + 0.4 {n++; if ($2 >= 431.2 && $2 <= 448.8) ok++}
+  END {print ok + 0, n + 0}' "$SRV_DIR/hauteurs.txt")
+[ "$trames" -ge 20 ] && [ $((la * 10)) -ge $((trames * 8)) ] ||
+  echec "the first sound is not the A ($la of $trames frames near 440 Hz)"
+echo "   $la of $trames frames near 440 Hz"
+
+echo "== exit button ends the program"
+xdotool mousemove --sync $((GAUCHE + 608 + 12)) $((HAUT + 8 + 12)) click 1
+fin_du_programme
+
+echo "== SIGTERM ends the program, without a results line"
+avant=$(empreinte_home)
+lance
+attend 15 fenetre_principale || echec "no main window"
+kill -TERM "$APP_PID"
+fin_du_programme
+[ "$(empreinte_home)" = "$avant" ] || echec "SIGTERM changed files in HOME"
+
+echo "== no sound: the box comes first, then the window"
+arrete_pid "$SON_PID"; SON_PID=""
+sans_son
+lance
+attend 15 une_fenetre || echec "nothing shown"
+boite=$(fenetres | head -n1)
+! fenetre_principale >/dev/null || echec "the main window came before the box"
+sleep 0.5
+! fenetre_principale >/dev/null || echec "the main window came while the box is up"
+xdotool windowfocus --sync "$boite" key Return
+attend 15 fenetre_principale || echec "no main window after the box"
+kill -TERM "$APP_PID"
+fin_du_programme
+
+echo "== no sound: SIGTERM while the box is up ends the program, no window"
+lance
+attend 15 une_fenetre || echec "nothing shown"
+kill -TERM "$APP_PID"
+fin_du_programme
+echo "smoke: all passed"
