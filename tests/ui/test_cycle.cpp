@@ -117,6 +117,16 @@ TEST_F(Cycle, UneSerieEntiere) {
   EXPECT_EQ(midi->notesTenues(), 0);
 }
 
+TEST_F(Cycle, VoiciLeLAPendantQueLeLaSonne) {
+  std::vector<std::string> pendant;
+  virt.pendantSommeil = [&] { pendant.push_back(texte(f().Label9)); };
+  f().Label9->setText(std::string("SI Majeur"));
+  pose();
+  ASSERT_FALSE(pendant.empty());
+  EXPECT_EQ(pendant.front(), "Voici le LA");
+  EXPECT_EQ(pendant.back(), "") << "cleared once the A and its pause are over";
+}
+
 TEST_F(Cycle, UnClicAuReposNeCompteRien) {
   const std::vector<std::pair<const char*, std::function<void()>>> moments = {
       {"before the first question", [] {}},
@@ -362,6 +372,19 @@ TEST_F(Avalanche, LaSortiePendantLAvalancheEcritUneLigneEtFinit) {
         if (accords > 2) std::_Exit(3);
         if (midi->notesTenues() != 0) std::_Exit(4);
         std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Avalanche, FermerLaFenetrePendantLAvalancheLArreteSansLigne) {
+  EXPECT_EXIT(
+      {
+        pendantLaPause(2, [this] { f().windowHandle()->close(); });
+        pose();
+        if (f().isVisible()) std::_Exit(2);
+        if (apresLeLa(0).size() > 2) std::_Exit(3);
+        if (std::filesystem::exists(dossier / "Solfegarium")) std::_Exit(4);
+        std::_Exit(midi->notesTenues() == 0 ? 0 : 5);
       },
       ::testing::ExitedWithCode(0), "");
 }

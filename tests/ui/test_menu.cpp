@@ -3,6 +3,7 @@
 // and what happens when the results file cannot be written.
 #include <QAction>
 #include <QTimer>
+#include <unistd.h>
 
 #include "BancFenetre.h"
 
@@ -271,6 +272,27 @@ TEST_F(Menu, UnFichierImpossibleAEcrireArreteChaqueActionAvecLErreur) {
   f().Difficile12intervalles1Click(nullptr);
   EXPECT_EQ(virt.erreurs.size(), erreurs);
   EXPECT_EQ(e().niveau, 2);
+}
+
+TEST_F(Menu, UnFichierEnLectureSeuleArreteLaSortie) {
+  // Root writes anything: the child gives up its rights first.
+  EXPECT_EXIT(
+      {
+        std::filesystem::create_directories(dossier / "Solfegarium");
+        std::ofstream(fichierResultats(), std::ios::binary) << "R\xe9sultat des tests\r\n";
+        std::filesystem::permissions(fichierResultats(), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(6);
+        serieEnCours();
+        f().BitBtn5Click();
+        if (virt.erreurs.size() != 1 || !contient(virt.erreurs[0], "Résultats.txt")) std::_Exit(2);
+        if (!f().isVisible() || e().questions != 1 || !e().enattente) std::_Exit(3);
+        f().BitBtn5Click();  // the next action tries again
+        if (virt.erreurs.size() != 2 || !f().isVisible()) std::_Exit(4);
+        std::_Exit(lignesResultats().size() == 1 ? 0 : 5);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Menu, FermerAutrementQueParLaSortieNEcritRien) {
