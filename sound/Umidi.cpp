@@ -43,7 +43,7 @@ struct Chronologie {
     if (duree > 0) curseur += std::chrono::milliseconds(duree);
     systeme().dormirJusqua(curseur);
   }
-} chrono;
+} ligne;
 
 // Notes switched on and not yet off, so that none is ever left sounding.
 std::vector<std::uint8_t> tenues;
@@ -65,7 +65,7 @@ std::vector<std::uint8_t> notesDe(const std::string& notes) {
 }
 
 void noteOn(TMidi& m, std::uint8_t note) {
-  chrono.commence();
+  ligne.commence();
   tenues.push_back(note);
   m.Envoie(message(0x90, note, velocite));
 }
@@ -84,17 +84,17 @@ void relacheTout(TMidi& m) {
 }
 }  // namespace
 
-TMidi::Figure::Figure() { ++chrono.profondeur; }
+TMidi::Figure::Figure() { ++ligne.profondeur; }
 
 TMidi::Figure::~Figure() {
-  if (--chrono.profondeur > 0) return;
-  chrono.termine();
+  if (--ligne.profondeur > 0) return;
+  ligne.termine();
   if (Midi != nullptr) relacheTout(*Midi);
 }
 
-void TMidi::Pause(std::int32_t duree) { chrono.avance(duree); }
+void TMidi::Pause(std::int32_t duree) { ligne.avance(duree); }
 
-void TMidi::Recommence() { chrono.termine(); }
+void TMidi::Recommence() { ligne.termine(); }
 
 TMidi::TMidi() { Etat = Ouvre(); }
 

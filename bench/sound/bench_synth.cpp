@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "SynthFluide.h"
 
@@ -66,11 +67,14 @@ void ouvre(const std::string& chemin, bool avecPilote) {
 }
 }  // namespace
 
-int main() {
+// Arguments: more soundfonts to measure, by path.
+int main(int argc, char** argv) {
   for (int k = 0; k < 3; ++k) dansUnEnfant(nu);
-  const char* soundfonts[] = {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
-                              "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
-  for (const char* sf : soundfonts) {
+  std::vector<std::string> soundfonts = {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                                         "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
+  for (int k = 1; k < argc; ++k) soundfonts.emplace_back(argv[k]);
+  for (const std::string& chemin : soundfonts) {
+    const char* sf = chemin.c_str();
     if (access(sf, R_OK) != 0) {
       std::printf("%-45s not installed\n", sf);
       continue;
