@@ -31,6 +31,7 @@ void pompe() {
 
 void avalanchesmaj(EtatSerie& etat, std::int32_t cle) {
   const char* gamme = cle >= 13 ? gammeMineure : gammeMajeure;
+  TMidi::Figure avalanche;  // one timeline, started again after each pump
   for (int course = 0; course < courses; ++course) {
     reseme(systeme());
     const int debut = tire(dyades);

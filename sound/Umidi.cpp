@@ -12,12 +12,12 @@ namespace {
 constexpr std::uint8_t velocite = 95;
 constexpr const char* texteAucunInstrument = "Aucun instrument MIDI n'a été trouvé";
 
-// A figure that starts this soon after the end of the previous one goes on
-// with its timeline: the lateness of the last wake-up (a few ms on a loaded
-// machine), or a message pump with little to do, then never adds up, and an
-// avalanche's chords stay on their 200 ms grid; its first note is shortened
-// by at most this much. Anything longer (a handler that played a figure)
-// starts a new timeline.
+// After a message pump (Recommence), a figure that starts this soon after the
+// end of the last one goes on with its timeline: the lateness of the last
+// wake-up (a few ms on a loaded machine), or a pump with little to do, then
+// never adds up, and an avalanche's chords stay on their 200 ms grid; its
+// first note is shortened by at most this much. Anything longer (a handler
+// that played a figure) starts a new timeline.
 constexpr std::chrono::milliseconds enchainement{20};
 
 // The timeline of the figure being played: deadlines are counted from its
@@ -25,7 +25,7 @@ constexpr std::chrono::milliseconds enchainement{20};
 struct Chronologie {
   int profondeur = 0;
   bool commencee = false;
-  bool suivable = false;  // curseur is the end of a figure that may be continued
+  bool suivable = false;  // after a pump: curseur is the end of the last note, which may be continued
   std::chrono::nanoseconds curseur{0};
 
   void commence() {
@@ -33,10 +33,6 @@ struct Chronologie {
     const auto maintenant = systeme().monotone();
     if (!suivable || maintenant < curseur || maintenant - curseur > enchainement) curseur = maintenant;
     commencee = true;
-  }
-  void termine() {
-    suivable = suivable || commencee;
-    commencee = false;
   }
   void avance(std::int32_t duree) {
     commence();
@@ -88,13 +84,16 @@ TMidi::Figure::Figure() { ++ligne.profondeur; }
 
 TMidi::Figure::~Figure() {
   if (--ligne.profondeur > 0) return;
-  ligne.termine();
+  ligne.commencee = ligne.suivable = false;
   if (Midi != nullptr) relacheTout(*Midi);
 }
 
 void TMidi::Pause(std::int32_t duree) { ligne.avance(duree); }
 
-void TMidi::Recommence() { ligne.termine(); }
+void TMidi::Recommence() {
+  ligne.suivable = ligne.suivable || ligne.commencee;
+  ligne.commencee = false;
+}
 
 TMidi::TMidi() { Etat = Ouvre(); }
 

@@ -10,8 +10,9 @@
 // from its first message, so sleeps never add up into drift. A figure is a
 // player called on its own, or everything inside a TMidi::Figure scope
 // (Audition: the A at 0, its Note Off at 500 ms, the figure from 1300 ms).
-// A figure starting within 20 ms of the end of the previous one continues
-// its timeline, so late wake-ups do not add up from one chord to the next.
+// Between two chords of an avalanche the timeline starts again after the
+// message pump, unless the next chord starts within 20 ms of the end of the
+// last one: late wake-ups then do not add up from one chord to the next.
 #include <cstdint>
 #include <string>
 
@@ -47,7 +48,8 @@ class TMidi {
   };
   // A silence of duree ms on the current timeline (starts one if none).
   static void Pause(std::int32_t duree);
-  // The next message starts a new timeline: after a message pump, whose
+  // The next message starts a new timeline (or, within 20 ms of the end
+  // of the last note, goes on with this one): after a message pump, whose
   // handlers may have taken any time.
   static void Recommence();
 };

@@ -60,6 +60,7 @@ TEST_F(Umidi, FiguresSendTheirBytesAtTheirTimes) {
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
     enr->messages.clear();
+    sys.heureLocale();  // 1 ms after the last figure: this one still starts a timeline of its own
     const std::int64_t debut = sys.maintenantMs();
     c.joue();
     EXPECT_EQ(releve(*enr, debut), c.attendu);
