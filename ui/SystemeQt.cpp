@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
+#include "AttenteQt.h"
+
 namespace {
 void boite(QMessageBox::Icon icone, const std::string& texte) {
   QMessageBox b(icone, QGuiApplication::applicationDisplayName(), QString::fromStdString(texte),
@@ -13,7 +15,13 @@ void boite(QMessageBox::Icon icone, const std::string& texte) {
 }
 }  // namespace
 
-void SystemeQt::traiteMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void SystemeQt::dormir(int ms) {
+  if (ms > 0) dortEnPompant(monotone() + std::chrono::milliseconds(ms));
+}
+
+void SystemeQt::dormirJusqua(std::chrono::nanoseconds echeance) { dortEnPompant(echeance); }
+
+void SystemeQt::traiteMessages() { pauseEntreAccords(); }
 
 void SystemeQt::messageSimple(const std::string& texte) { boite(QMessageBox::NoIcon, texte); }
 

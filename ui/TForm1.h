@@ -151,6 +151,12 @@ class TForm1 : public QWidget {
   // error box and returns false: the calling command then stops there.
   bool Sauveresul();
 
+  // Counts the asks and the resets: an ask whose avalanche let another ask or
+  // a reset run in its pauses does not finish over the newer state.
+  std::uint64_t generation = 0;
+  // The exit button has written its line and closed the window.
+  bool sortieDemandee = false;
+
  private:
   void construitMenu();  // PopupMenu1 and its twelve items, wired
 };

@@ -1,0 +1,124 @@
+// The sleep of a sounding figure and the input hold, on the real clock with
+// short sleeps: the window paints meanwhile, input and close requests wait
+// and then run in order, and the avalanche's pause hands them over first.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "AttenteQt.h"
+#include "Controles.h"
+
+namespace {
+using namespace std::chrono_literals;
+
+std::chrono::nanoseconds maintenant() { return std::chrono::steady_clock::now().time_since_epoch(); }
+
+// Counts the paints a widget receives.
+class CompteurPeintures : public QObject {
+ public:
+  int peintures = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++peintures;
+    return false;
+  }
+};
+
+class Attente : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fenetre.resize(300, 200);
+    etiquette = new Etiquette(&fenetre);
+    etiquette->move(10, 10);
+    for (int i = 0; i < 2; ++i) {
+      boutons[i] = new QPushButton(QString("B%1").arg(i), &fenetre);
+      boutons[i]->setGeometry(10 + 100 * i, 60, 80, 30);
+      QObject::connect(boutons[i], &QPushButton::clicked, [this, i] { clics.push_back(i); });
+    }
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+  }
+
+  QWidget fenetre;
+  Etiquette* etiquette = nullptr;
+  QPushButton* boutons[2] = {};
+  std::vector<int> clics;
+};
+}  // namespace
+
+TEST_F(Attente, LaFenetreSePeintPendantLeSommeil) {
+  CompteurPeintures compteur;
+  etiquette->installEventFilter(&compteur);
+  etiquette->setText(std::string("Voici le LA"));
+  const auto echeance = maintenant() + 60ms;
+  dortEnPompant(echeance);
+  EXPECT_GE(maintenant(), echeance);
+  EXPECT_GE(compteur.peintures, 1) << "the new caption is painted while the figure sounds";
+}
+
+TEST_F(Attente, LesClicsAttendentLaFinPuisPassentDansLOrdre) {
+  // Timers run during the sleep; the clicks they make are input.
+  QTimer::singleShot(5, [this] {
+    QTest::mouseClick(boutons[1], Qt::LeftButton);
+    QTest::mouseClick(boutons[0], Qt::LeftButton);
+  });
+  {
+    const Retenue retenue;  // the handler that plays
+    dortEnPompant(maintenant() + 40ms);
+    EXPECT_TRUE(clics.empty()) << "no click is handled while the figure sounds";
+  }
+  EXPECT_TRUE(clics.empty()) << "nor before the handler has returned to the loop";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(clics, (std::vector<int>{1, 0}));
+}
+
+TEST_F(Attente, UnClicSurUnBoutonCacheEntreTempsSePerd) {
+  {
+    const Retenue retenue;
+    QTest::mouseClick(boutons[0], Qt::LeftButton);
+    QTest::mouseClick(boutons[1], Qt::LeftButton);
+    boutons[0]->hide();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(clics, (std::vector<int>{1}));
+}
+
+TEST_F(Attente, UneDemandeDeFermetureAttendLaFinDuGestionnaire) {
+  {
+    const Retenue retenue;
+    QTimer::singleShot(5, [this] { fenetre.windowHandle()->close(); });
+    dortEnPompant(maintenant() + 30ms);
+    EXPECT_TRUE(fenetre.isVisible());
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(fenetre.isVisible());
+}
+
+TEST_F(Attente, LaPauseDeLAvalancheLivreDAbordCeQuiAttendait) {
+  const Retenue retenue;  // the avalanche's playing
+  QTest::mouseClick(boutons[1], Qt::LeftButton);
+  EXPECT_TRUE(clics.empty());
+  pauseEntreAccords([this] {
+    EXPECT_EQ(clics, (std::vector<int>{1})) << "held input first";
+    QTest::mouseClick(boutons[0], Qt::LeftButton);  // made during the pause: handled at once
+    EXPECT_EQ(clics, (std::vector<int>{1, 0}));
+  });
+  QTest::mouseClick(boutons[1], Qt::LeftButton);  // the next chord sounds: held again
+  EXPECT_EQ(clics, (std::vector<int>{1, 0}));
+}
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
