@@ -89,6 +89,10 @@ std::int64_t SynthFluide::echantillonDe(std::chrono::nanoseconds envoi) {
 void SynthFluide::envoie(std::uint32_t message) {
   const std::int64_t quand = echantillonDe(systeme().monotone());
   std::lock_guard<std::mutex> l(verrou_);
+  // With a driver, messages more than a second overdue mean nothing renders
+  // any more (the sound server went away): drop them rather than pile up.
+  while (driver_ != nullptr && !file_.empty() && file_.front().echantillon < quand - reglages_.frequence)
+    file_.pop_front();
   dernier_ = std::max(dernier_, quand);  // never before a message sent earlier
   file_.push_back({dernier_, message});
 }

@@ -13,10 +13,12 @@ constexpr std::uint8_t velocite = 95;
 constexpr const char* texteAucunInstrument = "Aucun instrument MIDI n'a été trouvé";
 
 // A figure that starts this soon after the end of the previous one goes on
-// with its timeline: the lateness of the last wake-up, or a message pump with
-// nothing to do, then never adds up (an avalanche's chords stay on a 200 ms
-// grid). Anything longer starts a new timeline.
-constexpr std::chrono::milliseconds enchainement{5};
+// with its timeline: the lateness of the last wake-up (a few ms on a loaded
+// machine), or a message pump with little to do, then never adds up, and an
+// avalanche's chords stay on their 200 ms grid; its first note is shortened
+// by at most this much. Anything longer (a handler that played a figure)
+// starts a new timeline.
+constexpr std::chrono::milliseconds enchainement{20};
 
 // The timeline of the figure being played: deadlines are counted from its
 // first message (or first pause).

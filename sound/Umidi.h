@@ -10,8 +10,8 @@
 // from its first message, so sleeps never add up into drift. A figure is a
 // player called on its own, or everything inside a TMidi::Figure scope
 // (Audition: the A at 0, its Note Off at 500 ms, the figure from 1300 ms).
-// A figure starting within 5 ms of the end of the previous one continues its
-// timeline, so late wake-ups do not add up from one chord to the next.
+// A figure starting within 20 ms of the end of the previous one continues
+// its timeline, so late wake-ups do not add up from one chord to the next.
 #include <cstdint>
 #include <string>
 

@@ -67,6 +67,13 @@ int main() {
   ideal.clear();
   for (std::size_t k = 0; k < e.messages.size(); ++k) ideal.push_back(200.0 * static_cast<double>(k / 4 + k % 4 / 2));
   rapporte("avalanche 180 x 200 ms", e.messages, ideal);
+  double plusLong = 0;  // each chord's own length, whatever the grid
+  for (std::size_t k = 0; k + 3 < e.messages.size(); k += 4)
+    plusLong = std::max(plusLong, std::fabs(std::chrono::duration<double, std::milli>(e.messages[k + 2].temps -
+                                                                                       e.messages[k].temps)
+                                                 .count() -
+                                             200.0));
+  std::printf("%-28s largest |chord length - 200 ms| %.3f ms\n", "", plusLong);
 
   fermeMidi();
   return 0;
