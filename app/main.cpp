@@ -4,6 +4,7 @@
 // and set up by FormCreate, shown centred, and the message loop. At the end
 // the window goes (and with it the series' note string), then the MIDI output.
 #include <QByteArray>
+#include <QString>
 #include <memory>
 
 #include "Application.h"
@@ -28,6 +29,9 @@ void choisitPlateforme() {
 int main(int argc, char** argv) {
   choisitPlateforme();
   Application app(argc, argv);
+  Application::setApplicationName("tonalites");
+  Application::setApplicationDisplayName(QString::fromUtf8("Reconnaissance auditive de tonalités"));
+  Application::setDesktopFileName("fr.tonalites.Tonalites");  // matches the installed desktop entry
   Application::setWindowIcon(iconeApplication());
   SystemeQt systemeQt;
   installeSysteme(systemeQt);

@@ -10,8 +10,8 @@ deb=$(realpath "$1")
 command -v debootstrap >/dev/null || apt-get install -y --no-install-recommends debootstrap
 
 # The same Debian mirror as this machine's apt sources.
-miroir=$(grep -h -m1 -oE '^(URIs:|deb) *[^ ]+' /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null \
-  | head -n1 | awk '{print $2}')
+miroir=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
+  grep -m1 -oE '^(URIs:|deb) *[^ ]+' | awk '{print $2}' || true)
 [ -n "$miroir" ] || { echo "no Debian mirror found in apt's sources" >&2; exit 1; }
 
 racine=$(mktemp -d /var/tmp/racine-propre.XXXXXX)
@@ -24,19 +24,28 @@ trap demonte EXIT
 debootstrap --variant=minbase bookworm "$racine" "$miroir"
 for m in proc sys dev dev/pts; do mount --bind "/$m" "$racine/$m"; done
 cp "$deb" "$racine/tmp/"
-chroot "$racine" /bin/sh -euc "
+cp "$(dirname "$0")/../tests/e2e/serveurs.sh" "$racine/tmp/"
+chroot "$racine" /bin/bash -euc "
   export DEBIAN_FRONTEND=noninteractive
   apt-get update
-  apt-get install -y --no-install-recommends /tmp/$(basename "$deb") xvfb xauth xdotool
+  # The package alone first, so that nothing else brings what it forgot.
+  apt-get install -y --no-install-recommends /tmp/$(basename "$deb")
   if ldd /usr/bin/tonalites | grep 'not found'; then exit 1; fi
   test -e /usr/share/sounds/sf2/default-GM.sf2
   fc-match 'Comic Sans MS' | grep -i 'comic neue'
-  HOME=/tmp xvfb-run -a sh -c '
-    /usr/bin/tonalites & pid=\$!
-    fen=\$(timeout 20 xdotool search --sync --onlyvisible --name \"Reconnaissance auditive\" | head -n1)
-    eval \$(xdotool getwindowgeometry --shell \"\$fen\")
-    xdotool mousemove \$((X + 620)) \$((Y + 20)) click 1
-    timeout 20 sh -c \"while kill -0 \$pid 2>/dev/null; do sleep 0.2; done\"
-  '
+  fc-match 'DejaVu Sans Condensed' | grep -i 'condensed'
+  # Then a virtual display and a sound server to run it.
+  apt-get install -y --no-install-recommends xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils
+  source /tmp/serveurs.sh
+  trap serveurs_nettoie EXIT
+  export HOME=/tmp/maison; mkdir -p \$HOME
+  demarre_x 1024x768
+  demarre_son
+  /usr/bin/tonalites & APP_PID=\$!
+  attend 20 une_fenetre
+  fen=\$(fenetres | head -n1)
+  xdotool mousemove --sync --window \$fen 620 20 click 1
+  attend 20 bash -c \"! kill -0 \$APP_PID\"
+  APP_PID=
 "
 echo "the package installs and runs in a clean Debian 12 root"

@@ -138,11 +138,10 @@ void dortEnPompant(std::chrono::nanoseconds echeance) {
   constexpr auto pas = std::chrono::nanoseconds(4ms);
   if (QCoreApplication::instance() != nullptr) {
     const Retenue retenue;
-    for (auto reste = echeance - maintenant() - marge; reste > 0ns; reste = echeance - maintenant() - marge) {
+    while (echeance - maintenant() > marge) {
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      reste = echeance - maintenant() - marge;
-      if (reste <= 0ns) break;
-      std::this_thread::sleep_for(std::min(reste, pas));
+      const auto reste = echeance - maintenant() - marge;
+      if (reste > 0ns) std::this_thread::sleep_for(std::min(reste, pas));
     }
   }
   std::this_thread::sleep_until(std::chrono::steady_clock::time_point(

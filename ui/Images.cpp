@@ -221,6 +221,6 @@ QImage iconeProgramme(int taille) {
 
 QIcon iconeApplication() {
   QIcon icone;
-  for (int taille : {16, 24, 32, 48, 64, 128, 256}) icone.addPixmap(QPixmap::fromImage(iconeProgramme(taille)));
+  for (int taille : {16, 24, 32, 48, 64, 128}) icone.addPixmap(QPixmap::fromImage(iconeProgramme(taille)));
   return icone;
 }

@@ -101,7 +101,7 @@ TEST(Icone, RendersAtAnySizeWholeMultiplesPixelExact) {
   EXPECT_EQ(iconeProgramme(48).size(), QSize(48, 48));
   EXPECT_EQ(iconeProgramme(16).size(), QSize(16, 16));
   const QIcon icone = iconeApplication();
-  for (int t : {16, 32, 48, 256}) EXPECT_TRUE(icone.availableSizes().contains(QSize(t, t))) << t;
+  for (int t : {16, 32, 48, 128}) EXPECT_TRUE(icone.availableSizes().contains(QSize(t, t))) << t;
 }
 
 }  // namespace
