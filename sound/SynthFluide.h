@@ -32,10 +32,13 @@ struct ReglagesSynth {
   // Tried in order; never jack. Empty: offline, rend() drives the clock.
   std::vector<std::string> pilotes = {"pulseaudio", "alsa"};
   int frequence = 44100;      // samples per second
-  int taillePeriode = 1024;   // frames per audio period (23 ms)
-  int periodes = 2;           // periods in the audio buffer
+  // 1024 x 2 frames (2 x 23 ms): through PulseAudio on a busy two-core
+  // machine 256 x 4 and 512 x 2 still dropped out, 1024 x 2 did not. The
+  // timing of notes does not depend on it (see latenceEchantillons).
+  int taillePeriode = 1024;  // frames per audio period
+  int periodes = 2;          // periods in the audio buffer
   // FluidSynth's 0.2 is quiet: with TimGM6mb a single note then peaks at
-  // -29 dBFS. At 1.2 a note peaks near -16 dBFS and the loudest four-note
+  // -31 dBFS. At 1.2 a note peaks near -16 dBFS and the loudest four-note
   // chord near -6 dBFS, leaving room for a louder soundfont.
   double gain = 1.2;
   // Send time to effect, on the sample clock: two periods, so that an event
