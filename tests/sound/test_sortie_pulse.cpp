@@ -70,6 +70,8 @@ class SortiePulse : public ::testing::Test {
     dossier = modele;
     setenv("XDG_RUNTIME_DIR", dossier.c_str(), 1);
     setenv("PULSE_RUNTIME_PATH", (dossier + "/pulse").c_str(), 1);
+    // This server and no other (a desktop's own would play the test aloud).
+    setenv("PULSE_SERVER", ("unix:" + dossier + "/pulse/native").c_str(), 1);
     serveur = lance({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--high-priority=yes", "--realtime=yes",
                      "--load=module-null-sink sink_name=essai norewinds=1 rate=44100 channels=2",
                      "--load=module-native-protocol-unix"});
