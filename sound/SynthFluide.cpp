@@ -48,7 +48,10 @@ bool SynthFluide::charge() {
   fluid_settings_setint(settings_, "audio.periods", reglages_.periodes);
   synth_ = new_fluid_synth(settings_);
   if (synth_ == nullptr) return false;
-  if (access(reglages_.soundfont.c_str(), R_OK) != 0) return false;
+  // Only a SoundFont file: FluidSynth hands anything else to its DLS loader,
+  // which complains on stderr about a file that is neither.
+  if (access(reglages_.soundfont.c_str(), R_OK) != 0 || fluid_is_soundfont(reglages_.soundfont.c_str()) == 0)
+    return false;
   return fluid_synth_sfload(synth_, reglages_.soundfont.c_str(), 1) != FLUID_FAILED;
 }
 

@@ -110,3 +110,33 @@ TEST_F(SynthFluideTest, TheGainLeavesHeadroomForTheLoudestChord) {
   EXPECT_LT(c, 0.95f) << "no clipping";
   EXPECT_GT(c, 0.3f) << "not too quiet";
 }
+
+// When the embedded synthesiser counts as a device: its soundfont loads and
+// an audio output opens (jack is never tried).
+TEST(PeripheriqueSynthTest, CountsOnlyWithItsSoundfontAndAnAudioOutput) {
+  if (access(soundfont, R_OK) != 0) GTEST_SKIP() << "no General MIDI soundfont at " << soundfont;
+  struct Cas {
+    const char* nom;
+    std::string soundfont;
+    std::vector<std::string> pilotes;
+    bool present;
+  };
+  const std::vector<Cas> cas = {
+      {"no soundfont", "/nonexistent/default-GM.sf2", {}, false},
+      {"not a soundfont", "/etc/hostname", {}, false},
+      {"jack is never tried", soundfont, {"jack"}, false},
+      {"unknown driver", soundfont, {"aucun-pilote"}, false},
+      {"offline, rendered by its caller", soundfont, {}, true},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ReglagesSynth r;
+    r.soundfont = c.soundfont;
+    r.pilotes = c.pilotes;
+    ListePeripheriques l;
+    l.push_back(std::make_unique<PeripheriqueSynth>(r));
+    remplacePeripheriques(std::move(l));
+    EXPECT_EQ(midiOutGetNumDevs(), c.present ? 1u : 0u);
+  }
+  retablitPeripheriques();
+}
