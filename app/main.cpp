@@ -1,8 +1,11 @@
-// Start-up and end of the program. The application object comes first (it is
-// no window, but a message box needs it), then the MIDI output, whose "no
-// device" box thus still comes before any window; then the main window, built
-// and set up by FormCreate, shown centred, and the message loop. At the end
-// the window goes (and with it the series' note string), then the MIDI output.
+// Start-up and end of the program. The MIDI output is readied on a thread of
+// its own from the first moment (loading the synthesiser is the longest part
+// of the start), while the application object is made (it is no window, but
+// a message box needs it) and the main window is built and set up by
+// FormCreate. Then the MIDI output is opened, its "no device" box thus still
+// coming before any window is shown; then the window is shown centred and the
+// message loop runs. At the end the window goes (and with it the series' note
+// string), then the MIDI output.
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -27,14 +30,17 @@ void choisitPlateforme() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Installed first: the thread that readies the MIDI output reads its clock.
+  SystemeQt systemeQt;
+  installeSysteme(systemeQt);
+  PreparationMidi preparation;
+
   choisitPlateforme();
   Application app(argc, argv);
   Application::setApplicationName("tonalites");
   Application::setApplicationDisplayName(QString::fromUtf8("Reconnaissance auditive de tonalités"));
   Application::setDesktopFileName("fr.tonalites.Tonalites");  // matches the installed desktop entry
   Application::setWindowIcon(iconeApplication());
-  SystemeQt systemeQt;
-  installeSysteme(systemeQt);
 
   // SIGTERM and SIGINT end the program like closing the window, without a
   // results line; a running avalanche stops at its next chord. Closing every
@@ -45,13 +51,14 @@ int main(int argc, char** argv) {
     Application::quit();
   });
 
-  creeMidi();
+  auto fenetre = std::make_unique<TForm1>();  // built and set up, not shown yet
+  creeMidi();                                 // waits for the preparation; may show its box
   int code = 0;
   if (!arret.recu()) {
-    auto fenetre = std::make_unique<TForm1>();
     fenetre->show();
     code = Application::exec();
   }
+  fenetre.reset();
   fermeMidi();
   return code;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "Peripheriques.h"
 #include "Systeme.h"
 #include "Tirage.h"
 
@@ -150,7 +151,33 @@ void TMidi::Hasard() {
   for (int k = 0; k < 10; ++k) JoueNote(static_cast<std::uint8_t>(72 + hasard(systeme(), 24)), 50);
 }
 
+namespace {
+PreparationMidi* preparationEnCours = nullptr;
+}
+
+PreparationMidi::PreparationMidi() {
+  fil_ = std::thread([] {
+    // The list of outputs keeps what it found; a failure here (out of
+    // memory) only means the search is made again, or found empty, later.
+    try {
+      peripheriqueChoisi();
+    } catch (...) {
+    }
+  });
+  preparationEnCours = this;
+}
+
+PreparationMidi::~PreparationMidi() {
+  attend();
+  if (preparationEnCours == this) preparationEnCours = nullptr;
+}
+
+void PreparationMidi::attend() {
+  if (fil_.joinable()) fil_.join();
+}
+
 void creeMidi() {
+  if (preparationEnCours != nullptr) preparationEnCours->attend();
   if (Midi == nullptr) Midi = new TMidi();
 }
 

@@ -15,6 +15,7 @@
 // last one: late wake-ups then do not add up from one chord to the next.
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "SortieMidi.h"
 
@@ -56,7 +57,28 @@ class TMidi {
 
 // The one instance, from program start to program end.
 extern TMidi* Midi;
-void creeMidi();   // at start-up, before any window: creates and opens Midi
+// At start-up, before any window is shown: creates and opens Midi (showing
+// the "no device" box when there is none), after waiting for the
+// PreparationMidi in progress, if any.
+void creeMidi();
+
+// Finds and readies the MIDI output (for the embedded synthesiser: its
+// soundfont loaded and its audio output opened, tens of milliseconds) on a
+// thread of its own from construction on, so that this overlaps the start of
+// the window toolkit and the building of the window. That thread makes no
+// window call; creeMidi waits for it, then opens what it found. At most one
+// at a time; the destructor waits for the thread too.
+class PreparationMidi {
+ public:
+  PreparationMidi();
+  ~PreparationMidi();
+  PreparationMidi(const PreparationMidi&) = delete;
+  PreparationMidi& operator=(const PreparationMidi&) = delete;
+  void attend();  // until the output is ready (or known absent)
+
+ private:
+  std::thread fil_;
+};
 // At the end: releases any note still sounding, Ferme, then destroys Midi.
 // Safe to call twice; this is also the silence-and-close to run (from the
 // GUI thread, not from inside a signal handler) when the program is asked to
