@@ -1,6 +1,7 @@
 // TMidi: the bytes, channels, velocities and times of every message.
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BancSon.h"
@@ -136,6 +137,50 @@ TEST_F(Umidi, WithoutAWorkingDeviceAllIsSilentAndKeepsItsTiming) {
     fermeMidi();
     EXPECT_TRUE(enr->messages.empty());
     EXPECT_EQ(enr->ouvertures, 0);
+  }
+}
+
+// A back end that notes which threads asked whether it is there, in order.
+class PeripheriqueObserve : public Peripherique {
+ public:
+  PeripheriqueObserve(bool estLa, std::vector<std::thread::id>& fils) : estLa_(estLa), fils_(fils) {}
+  const char* nom() const override { return "observé"; }
+  bool present() override {
+    fils_.push_back(std::this_thread::get_id());
+    return estLa_;
+  }
+  std::unique_ptr<Instrument> ouvre() override {
+    struct Muet : Instrument {
+      void envoie(std::uint32_t) override {}
+    };
+    return std::make_unique<Muet>();
+  }
+
+ private:
+  bool estLa_;
+  std::vector<std::thread::id>& fils_;
+};
+
+TEST_F(Umidi, ThePreparationLooksForTheOutputOnItsOwnThreadAndCreeMidiWaitsForIt) {
+  for (const bool estLa : {true, false}) {
+    SCOPED_TRACE(estLa ? "a device" : "no device");
+    std::vector<std::thread::id> fils;
+    ListePeripheriques liste;
+    liste.push_back(std::make_unique<PeripheriqueObserve>(estLa, fils));
+    remplacePeripheriques(std::move(liste));
+    sys.messages.clear();
+    {
+      PreparationMidi preparation;
+      creeMidi();
+    }
+    // The first look was the preparation's, finished before creeMidi looked again.
+    ASSERT_GE(fils.size(), 2u);
+    EXPECT_NE(fils.front(), std::this_thread::get_id());
+    EXPECT_EQ(fils.back(), std::this_thread::get_id());
+    // The box, when there is no device, is shown by creeMidi's caller.
+    EXPECT_EQ(sys.messages.size(), estLa ? 0u : 1u);
+    EXPECT_EQ(Midi->Etat, estLa ? 0 : -1);
+    fermeMidi();
   }
 }
 
