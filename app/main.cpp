@@ -1,11 +1,11 @@
-// Start-up and end of the program. The MIDI output is readied on a thread of
-// its own from the first moment (loading the synthesiser is the longest part
-// of the start), while the application object is made (it is no window, but
-// a message box needs it) and the main window is built and set up by
-// FormCreate. Then the MIDI output is opened, its "no device" box thus still
-// coming before any window is shown; then the window is shown centred and the
-// message loop runs. At the end the window goes (and with it the series' note
-// string), then the MIDI output.
+// Start-up and end of the program. The application object comes first (it
+// is no window, but a message box needs it). Then the MIDI output is readied
+// on a thread of its own (loading the synthesiser is the longest part of the
+// start) while the main window is built and set up by FormCreate. Then the
+// MIDI output is opened, its "no device" box thus still coming before any
+// window is shown; then the window is shown centred and the message loop
+// runs. At the end the window goes (and with it the series' note string),
+// then the MIDI output.
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -30,13 +30,14 @@ void choisitPlateforme() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Installed first: the thread that readies the MIDI output reads its clock.
-  SystemeQt systemeQt;
-  installeSysteme(systemeQt);
-  PreparationMidi preparation;
-
   choisitPlateforme();
   Application app(argc, argv);
+  SystemeQt systemeQt;
+  installeSysteme(systemeQt);
+  // Started once the application object has set the locale and the
+  // environment as it needs (that thread reads both: PulseAudio, ALSA), and
+  // the clock it reads is in place.
+  PreparationMidi preparation;
   Application::setApplicationName("tonalites");
   Application::setApplicationDisplayName(QString::fromUtf8("Reconnaissance auditive de tonalités"));
   Application::setDesktopFileName("fr.tonalites.Tonalites");  // matches the installed desktop entry

@@ -64,10 +64,11 @@ void creeMidi();
 
 // Finds and readies the MIDI output (for the embedded synthesiser: its
 // soundfont loaded and its audio output opened, tens of milliseconds) on a
-// thread of its own from construction on, so that this overlaps the start of
-// the window toolkit and the building of the window. That thread makes no
-// window call; creeMidi waits for it, then opens what it found. At most one
-// at a time; the destructor waits for the thread too.
+// thread of its own from construction on, so that this overlaps the building
+// of the window. That thread makes no window call, and reads the environment
+// and the locale: make it once nothing changes them any more (after the
+// application object). creeMidi waits for it, then opens what it found. At
+// most one at a time; the destructor waits for the thread too.
 class PreparationMidi {
  public:
   PreparationMidi();
