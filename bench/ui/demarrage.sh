@@ -8,9 +8,7 @@ APP=$1
 RUNS=${2:-7}
 source "$(dirname "$0")/../../tests/e2e/serveurs.sh"
 trap serveurs_nettoie EXIT
-export HOME="$SRV_DIR/home"
-mkdir -p "$HOME"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+maison_privee
 demarre_x 1024x768
 demarre_son
 

@@ -9,10 +9,7 @@ set -euo pipefail
 APP=$1
 source "$(dirname "$0")/serveurs.sh"
 trap serveurs_nettoie EXIT
-export HOME="$SRV_DIR/home"
-mkdir -p "$HOME"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-echec() { echo "FAIL: $*"; [ -f "$SRV_DIR/app.log" ] && cat "$SRV_DIR/app.log"; exit 1; }
+maison_privee
 
 demarre_x 1024x768
 demarre_son

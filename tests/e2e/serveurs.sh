@@ -56,6 +56,17 @@ sans_son() {
   unset PULSE_SERVER
 }
 
+# The program's surroundings: a private HOME (its results file lands there) and
+# the X server chosen by DISPLAY, whatever platform the caller's session names.
+maison_privee() {
+  export HOME="$SRV_DIR/home"
+  mkdir -p "$HOME"
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+}
+
+# Fails the run with a reason, showing what the program printed.
+echec() { echo "FAIL: $*"; [ -f "$SRV_DIR/app.log" ] && cat "$SRV_DIR/app.log"; exit 1; }
+
 # Visible top-level windows of the program, one id a line.
 fenetres() { xdotool search --onlyvisible --class tonalites 2>/dev/null; }
 une_fenetre() { [ "$(fenetres | wc -l)" -ge 1 ]; }

@@ -15,7 +15,6 @@ fi
 
 source "$(dirname "$0")/../e2e/serveurs.sh"
 trap serveurs_nettoie EXIT
-echec() { echo "FAIL: $*"; [ -f "$SRV_DIR/app.log" ] && cat "$SRV_DIR/app.log"; exit 1; }
 
 (cd "$BUILD" && cpack -G DEB -B "$SRV_DIR/paquet" >/dev/null) || echec "cpack"
 DEB=$(ls "$SRV_DIR"/paquet/tonalites_*.deb)
@@ -36,8 +35,7 @@ dpkg -L tonalites | grep -vE '^/usr(/bin(/tonalites)?|/share(/(applications|meta
   echec "the package installs more than the program"
 ldd /usr/bin/tonalites | grep 'not found' && echec "unresolved libraries"
 
-export HOME="$SRV_DIR/home"; mkdir -p "$HOME"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+maison_privee
 demarre_x 1024x768
 demarre_son
 /usr/bin/tonalites >"$SRV_DIR/app.log" 2>&1 &
