@@ -8,6 +8,7 @@
 
 struct EtatSerie {
   static constexpr std::int32_t vide = 100;  // marks an empty slot of ordre
+  static constexpr double pasDeNote = 21;    // moyenne before the first judgement of a series
 
   std::int32_t ton = 0;           // key number of the current (or last) question
   std::int32_t tonique = 0;       // MIDI note of its tonic
@@ -23,7 +24,7 @@ struct EtatSerie {
   bool enattente = false;         // a question waits for its answer
   bool repondu = false;           // an answer button was pressed since the last ask
   std::array<std::int32_t, 41> ordre{};  // key order, slots 1..40 (slot 0 unused)
-  double moyenne = 0;             // grade out of 20; 21 means no grade yet
+  double moyenne = 0;             // grade out of 20; pasDeNote means no grade yet
   double heure = 0;               // last clock reading, seconds of the local day
   double debut = 0;               // heure when the question began to wait
   double fin = 0;                 // end of the question, counted from debut
