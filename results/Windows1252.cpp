@@ -52,3 +52,30 @@ std::string versWindows1252(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) octets += octetDe(decode(utf8, i));
   return octets;
 }
+
+std::string depuisWindows1252(std::string_view octets) {
+  std::string utf8;
+  utf8.reserve(octets.size() + octets.size() / 8);
+  for (const char octet : octets) {
+    const auto o = static_cast<unsigned char>(octet);
+    char32_t c = o;
+    if (o >= 0x80 && o <= 0x9F) c = haut[o - 0x80] != 0 ? haut[o - 0x80] : 0xFFFD;
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (c >> 6));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | (c >> 12));
+      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+bool estUtf8(std::string_view octets) {
+  for (std::size_t i = 0; i < octets.size();)
+    if (decode(octets, i) == 0xFFFFFFFF) return false;
+  return true;
+}

@@ -1,0 +1,45 @@
+// tonalites-progres: the progress of one or several learners from their
+// results files. `--csv OUT.csv FILE…` exports without any window or display.
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CommandeCsv.h"
+#include "FenetreProgres.h"
+#include "Journal.h"
+#include "Sauveresul.h"
+#include "SystemeReel.h"
+
+namespace {
+constexpr const char* usage =
+    "Usage : tonalites-progres [FICHIER…]\n"
+    "        tonalites-progres --csv SORTIE.csv [FICHIER…]\n"
+    "Sans fichier, lit ~/Solfegarium/Résultats.txt.\n";
+
+std::vector<std::filesystem::path> fichiersOuDefaut(int argc, char** argv, int premier) {
+  std::vector<std::filesystem::path> f;
+  for (int i = premier; i < argc; ++i) f.emplace_back(argv[i]);
+  if (f.empty()) f.push_back(dossierResultats() / "Résultats.txt");
+  return f;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  SystemeReel reel;
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--csv") == 0) {
+    if (argc < 3) {
+      journal("--csv demande le nom du fichier à écrire.");
+      std::fputs(usage, stderr);
+      return 2;
+    }
+    return commandeCsv(argv[2], fichiersOuDefaut(argc, argv, 3), optionsDuSysteme(reel));
+  }
+  int premier = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--") == 0) premier = 2;
+  return lanceFenetreProgres(argc, argv, fichiersOuDefaut(argc, argv, premier), reel);
+}
