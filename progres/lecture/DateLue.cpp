@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "Calendrier.h"
+
 namespace {
 
 // Markers of the common locales, lower case, without their dots and blanks.
@@ -115,16 +117,6 @@ std::optional<MorceauxDate> decoupeDate(std::string_view texte) {
     m.marque = marqueDe(autour);
   }
   return m;
-}
-
-std::int64_t joursDepuis1970(int annee, int mois, int jour) {
-  // Days from civil, after H. Hinnant's public-domain algorithm.
-  const int a = annee - (mois <= 2 ? 1 : 0);
-  const int ere = (a >= 0 ? a : a - 399) / 400;
-  const int anneeDEre = a - ere * 400;
-  const int jourDAnnee = (153 * (mois + (mois > 2 ? -3 : 9)) + 2) / 5 + jour - 1;
-  const int jourDEre = anneeDEre * 365 + anneeDEre / 4 - anneeDEre / 100 + jourDAnnee;
-  return static_cast<std::int64_t>(ere) * 146097 + jourDEre - 719468;
 }
 
 std::int64_t DateHeure::cle() const {

@@ -50,6 +50,3 @@ struct DateHeure {
 // that end twenty years after anneeCourante. Nothing when a number is out of
 // its range under that order.
 std::optional<DateHeure> lisDate(const MorceauxDate& m, OrdreDate ordre, int anneeCourante);
-
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-std::int64_t joursDepuis1970(int annee, int mois, int jour);

@@ -89,5 +89,5 @@ TEST(DateLue, KeyOrdersAndSpacesDates) {
   const DateHeure c{2026, 2, 28, 23, 59, 59};
   EXPECT_EQ(a.cle(), 1);
   EXPECT_EQ(b.cle() - c.cle(), 1);
-  EXPECT_EQ(joursDepuis1970(2000, 3, 1) - joursDepuis1970(2000, 2, 28), 2);  // 2000 is a leap year
+  EXPECT_EQ(DateHeure({2000, 3, 1}).cle() - DateHeure({2000, 2, 28}).cle(), 2 * 86400);  // 2000 is a leap year
 }
