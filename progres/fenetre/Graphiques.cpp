@@ -35,12 +35,13 @@ std::size_t remplitGraphique(QChart& graphique, const std::vector<CourbeGroupe>&
     }
   if (!(xmin <= xmax)) xmin = xmax = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
   if (xmax - xmin < 60000) xmin -= 30000, xmax += 30000;  // one instant still shows
+  const double marge = (xmax - xmin) * 0.03;               // points clear of the axes
 
   auto* axeX = new QDateTimeAxis;
   axeX->setFormat(xmax - xmin > 3 * 86400000.0 ? "dd/MM/yy" : "dd/MM HH:mm");
   axeX->setTitleText("Date");
-  axeX->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xmin)),
-                 QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xmax)));
+  axeX->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xmin - marge)),
+                 QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xmax + marge)));
   auto* axeY = new QValueAxis;
   axeY->setTitleText(titreAxe);
   axeY->setRange(0, maximum > 0 ? maximum : std::ceil(ymax * 1.1 + 0.01));
