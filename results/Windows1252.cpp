@@ -55,23 +55,30 @@ std::string versWindows1252(std::string_view utf8) {
 
 std::string depuisWindows1252(std::string_view octets) {
   std::string utf8;
-  utf8.reserve(octets.size() + octets.size() / 8);
+  ajouteDepuisWindows1252(octets, utf8);
+  return utf8;
+}
+
+void ajouteDepuisWindows1252(std::string_view octets, std::string& utf8) {
+  const std::size_t debut = utf8.size();
+  utf8.resize(debut + octets.size() * 3);  // three bytes at most per character
+  char* p = utf8.data() + debut;
   for (const char octet : octets) {
     const auto o = static_cast<unsigned char>(octet);
     char32_t c = o;
     if (o >= 0x80 && o <= 0x9F) c = haut[o - 0x80] != 0 ? haut[o - 0x80] : 0xFFFD;
     if (c < 0x80) {
-      utf8 += static_cast<char>(c);
+      *p++ = static_cast<char>(c);
     } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      *p++ = static_cast<char>(0xE0 | (c >> 12));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  return utf8;
+  utf8.resize(static_cast<std::size_t>(p - utf8.data()));
 }
 
 bool estUtf8(std::string_view octets) {

@@ -27,7 +27,9 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -51,10 +53,24 @@ QString nombre(std::optional<double> v, int decimales, double facteur = 1) {
   return v ? QLocale().toString(*v * facteur, 'f', decimales) : QStringLiteral("—");
 }
 
-double msDe(const DateHeure& d) {
-  return static_cast<double>(
-      QDateTime(QDate(d.annee, d.mois, d.jour), QTime(d.heure, d.minute, d.seconde)).toMSecsSinceEpoch());
-}
+// Milliseconds since 1970 of a local date and time, for the date axis. The
+// offset from UTC is looked up once per day: asking the time zone for every
+// point costs more than drawing it.
+class HeureAxe {
+ public:
+  double ms(const DateHeure& d) {
+    const std::int64_t jour = d.cle() / 86400;
+    if (jour != jour_) {
+      jour_ = jour;
+      decalage_ = QDateTime(QDate(d.annee, d.mois, d.jour), QTime(12, 0)).offsetFromUtc();
+    }
+    return static_cast<double>((d.cle() - decalage_) * 1000);
+  }
+
+ private:
+  std::int64_t jour_ = INT64_MIN;
+  int decalage_ = 0;
+};
 
 std::int64_t cleDe(const QDate& d, bool finDeJournee) {
   return DateHeure{d.year(), d.month(), d.day(), finDeJournee ? 23 : 0, finDeJournee ? 59 : 0, finDeJournee ? 60 : 0}
@@ -427,6 +443,7 @@ void FenetreProgres::remplitGraphiques() {
   std::map<std::pair<std::size_t, int>, std::size_t> indices;
   std::vector<CourbeGroupe> notes, rapidites;
   const Filtre& filtre = filtre_->filtre();
+  HeureAxe axe;
   for (std::size_t f = 0; f < fichiers_.size(); ++f)
     for (const SerieLue& s : fichiers_[f].lu.series) {
       if (!filtre.garde(s)) continue;
@@ -438,12 +455,13 @@ void FenetreProgres::remplitGraphiques() {
         notes.push_back({nom, couleurGroupe(notes.size()), {}});
         rapidites.push_back({nom, notes.back().couleur, {}});
       }
-      const double x = msDe(s.quand);
+      const double x = axe.ms(s.quand);
       notes[it->second].points.push_back({x, s.note ? *s.note : std::nan("")});
       rapidites[it->second].points.push_back({x, s.rapidite});
     }
-  // About one point per column of pixels of the plot.
-  const auto colonnes = static_cast<std::size_t>(std::max(200, vueNotes_->width() - 100));
+  // About one point per column of pixels of the plot, shared among the groups.
+  const auto largeur = static_cast<std::size_t>(std::max(200, vueNotes_->width() - 100));
+  const std::size_t colonnes = std::max<std::size_t>(50, largeur / std::max<std::size_t>(1, notes.size()));
   pointsNotes_ = remplitGraphique(*graphiqueNotes_, notes, colonnes, true, "Note sur 20", 20);
   pointsRapidite_ = remplitGraphique(*graphiqueRapidite_, rapidites, colonnes, false, "Secondes", 0);
 }

@@ -24,17 +24,26 @@ bool dans(std::string_view mot, const auto& table) {
 // The marker in the text around the time: letters of a known marker, or a
 // run of question marks that stands for a marker outside the code page
 // (a single one is the date's or the time's own suffix, as in 15日 or 05秒).
-Marque marqueDe(std::string_view autour) {
-  std::string lettres;
+Marque marqueDe(std::string_view avant, std::string_view apres) {
+  char lettres[8];
+  std::size_t n = 0;
+  bool trop = false;
   bool interrogations = false;
-  for (std::size_t i = 0; i < autour.size(); ++i) {
-    const char c = autour[i];
-    if (lettreLatine(c)) lettres += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (c == '?' && i + 1 < autour.size() && autour[i + 1] == '?') interrogations = true;
-  }
-  if (lettres.empty()) return interrogations ? Marque::incertaine : Marque::aucune;
-  if (dans(lettres, marquesMatin)) return Marque::matin;
-  if (dans(lettres, marquesApresMidi)) return Marque::apresMidi;
+  for (std::string_view autour : {avant, apres})
+    for (std::size_t i = 0; i < autour.size(); ++i) {
+      const char c = autour[i];
+      if (lettreLatine(c)) {
+        if (n < sizeof lettres)
+          lettres[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else
+          trop = true;
+      }
+      if (c == '?' && i + 1 < autour.size() && autour[i + 1] == '?') interrogations = true;
+    }
+  if (n == 0) return interrogations ? Marque::incertaine : Marque::aucune;
+  const std::string_view mot(lettres, n);
+  if (!trop && dans(mot, marquesMatin)) return Marque::matin;
+  if (!trop && dans(mot, marquesApresMidi)) return Marque::apresMidi;
   return Marque::incertaine;
 }
 
@@ -111,10 +120,7 @@ std::optional<MorceauxDate> decoupeDate(std::string_view texte) {
   }
   if (m.compte != 3 && m.compte != 5 && m.compte != 6) return std::nullopt;
   if (m.compte > 3) {
-    std::string autour(texte.substr(finDate, debutHeure - finDate));
-    autour += ' ';
-    autour += texte.substr(finHeure);
-    m.marque = marqueDe(autour);
+    m.marque = marqueDe(texte.substr(finDate, debutHeure - finDate), texte.substr(finHeure));
   }
   return m;
 }
