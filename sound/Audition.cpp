@@ -1,15 +1,11 @@
 #include "Audition.h"
 
 #include <array>
-#include <atomic>
 
 #include "Tonalites.h"
 #include "Umidi.h"
 
 namespace {
-// Set from anywhere, a signal handler included (a lock-free atomic store).
-std::atomic<bool> finProgramme{false};
-
 using Voicing = std::array<int, 4>;
 // Semitones above the tonic, lowest note first: [mode][inversion].
 constexpr std::array<std::array<Voicing, 3>, 2> voicings{{
@@ -31,12 +27,6 @@ std::string accordDe(const EtatSerie& etat) {
   return accord;
 }
 }  // namespace
-
-void demandeFin() { finProgramme = true; }
-
-bool finDemandee() { return finProgramme; }
-
-void annuleDemandeFin() { finProgramme = false; }
 
 void Audition(EtatSerie& etat, const std::function<void(const std::string&)>& ecritLabel9) {
   if (Midi == nullptr) return;

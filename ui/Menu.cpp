@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <string>
 
-#include "Audition.h"
 #include "Controles.h"
+#include "DemandeFin.h"
 #include "Focus.h"
 #include "Sauveresul.h"
 #include "Systeme.h"

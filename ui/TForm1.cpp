@@ -227,6 +227,8 @@ TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
 }
 
+bool fenetrePrincipaleFermee() { return Form1 != nullptr && !Form1->isVisible(); }
+
 QPushButton* TForm1::boutonReponse(int cle) const {
   if (cle < 1 || cle > 24) return nullptr;
   return this->*reponses[static_cast<std::size_t>(cle)].bouton;
