@@ -30,10 +30,25 @@ done
 desktop-file-validate /usr/share/applications/$ID.desktop || echec "desktop entry"
 appstreamcli validate --no-net /usr/share/metainfo/$ID.metainfo.xml || echec "metainfo"
 [ "$(file -b --mime-type /usr/share/icons/hicolor/256x256/apps/$ID.png)" = image/png ] || echec "icon"
-# Everything the package holds is the program's own.
-dpkg -L tonalites | grep -vE '^/usr(/bin(/tonalites)?|/share(/(applications|metainfo|icons)(/.*)?)?)?$|^/\.$' &&
-  echec "the package installs more than the program"
+# The progress companion, installed beside the trainer.
+IDP=fr.tonalites.Progres
+for f in /usr/bin/tonalites-progres /usr/share/applications/$IDP.desktop /usr/share/metainfo/$IDP.metainfo.xml \
+  /usr/share/icons/hicolor/scalable/apps/$IDP.svg /usr/share/man/man1/tonalites-progres.1.gz \
+  /usr/share/man/fr/man1/tonalites-progres.1.gz; do
+  [ -e "$f" ] || echec "missing $f"
+done
+desktop-file-validate /usr/share/applications/$IDP.desktop || echec "companion desktop entry"
+appstreamcli validate --no-net /usr/share/metainfo/$IDP.metainfo.xml || echec "companion metainfo"
+# Everything the package holds is the programs' own.
+dpkg -L tonalites |
+  grep -vE '^/usr(/bin(/tonalites(-progres)?)?|/share(/(applications|metainfo|icons|man)(/.*)?)?)?$|^/\.$' &&
+  echec "the package installs more than the programs"
 ldd /usr/bin/tonalites | grep 'not found' && echec "unresolved libraries"
+ldd /usr/bin/tonalites-progres | grep 'not found' && echec "unresolved libraries of the companion"
+: >"$SRV_DIR/vide.txt"
+env -u DISPLAY /usr/bin/tonalites-progres --csv "$SRV_DIR/vide.csv" "$SRV_DIR/vide.txt" || echec "companion --csv"
+[ "$(cat "$SRV_DIR/vide.csv")" = "apprenant,date,exercice,niveau,questions,justes,fausses,abandons,rapidite,note" ] ||
+  echec "companion CSV header"
 
 maison_privee
 demarre_x 1024x768
