@@ -326,10 +326,16 @@ bool FenetreProgres::verifie() {
 }
 
 void FenetreProgres::surveille() {
+  // The file and its folder; a folder not there yet (no series ever ended)
+  // is watched through the nearest folder above it that is.
   QStringList chemins;
   for (const auto& f : fichiers_) {
     chemins << QString::fromStdString(f.chemin.string());
-    chemins << QString::fromStdString(f.chemin.parent_path().string());
+    fs::path dossier = f.chemin.parent_path();
+    std::error_code ec;
+    while (!dossier.empty() && dossier != dossier.root_path() && !fs::is_directory(dossier, ec))
+      dossier = dossier.parent_path();
+    chemins << QString::fromStdString(dossier.string());
   }
   chemins.removeDuplicates();
   QStringList enTrop;

@@ -230,13 +230,18 @@ TEST_F(Fenetre, FilesThatCannotBeReadShowAMessage) {
   EXPECT_TRUE(texte.contains("aucune série")) << texte.toStdString();
   EXPECT_EQ(f.tableSeries()->model()->rowCount(), 0);
 
-  // The missing file appears once the trainer writes it.
-  FenetreProgres attend(options);
-  attend.ouvre({fichier});
-  QSignalSpy maj(&attend, &FenetreProgres::affichageMisAJour);
-  ajoute(serie(1, 5, 5), 1);
-  EXPECT_TRUE(maj.wait(1000));
-  EXPECT_EQ(attend.tableSeries()->model()->rowCount(), 1);
+  // The missing file appears once the trainer writes it, its folder too.
+  for (const fs::path& d : {dossier, racine / "Chloé" / "Solfegarium"}) {
+    fs::create_directories(d.parent_path());
+    FenetreProgres attend(options);
+    attend.ouvre({d / "Résultats.txt"});
+    EXPECT_TRUE(attend.message()->text().contains("n'existe pas"));
+    QSignalSpy maj(&attend, &FenetreProgres::affichageMisAJour);
+    ajoute(serie(1, 5, 5), 1, 10, d);
+    EXPECT_TRUE(maj.wait(1000)) << d;
+    EXPECT_EQ(attend.tableSeries()->model()->rowCount(), 1) << d;
+    EXPECT_TRUE(attend.message()->text().isEmpty()) << attend.message()->text().toStdString();
+  }
 }
 
 TEST_F(Fenetre, ExportsCsvPngAndSvg) {
