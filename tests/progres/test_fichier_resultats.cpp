@@ -271,3 +271,39 @@ TEST(FichierResultats, FilesThatCannotBeReadGiveAClearMessage) {
   fs::permissions(texte, fs::perms::owner_read);
   EXPECT_EQ(litFichier(texte, options()).series.size(), 1u);
 }
+
+// A file is read in pieces: lines across two pieces, a CR LF cut between
+// them and lines longer than a piece read as the same bytes held at once.
+TEST(FichierResultats, FileReadInPiecesReadsLikeTheWholeBytes) {
+  Dossier d;
+  std::string octets = "\xEF\xBB\xBFR\xE9sultat des tests\r\n";
+  const char* fins[] = {"\r\n", "\n", "\r"};
+  std::size_t k = 0;
+  while (octets.size() < 1500000) {
+    const int jour = 1 + static_cast<int>(k / 2000 % 28);
+    octets += (jour < 10 ? "0" : "") + std::to_string(jour) + "/03/2026 10:05:09" + ligneType;
+    octets += std::string(k % 37, ' ');  // moves the line ends across the pieces
+    octets += fins[k % 3];
+    if (k % 997 == 0) octets += std::string(300000 + k, k % 2 ? 'x' : '\xE9') + "\r\n";
+    if (k % 1001 == 0) octets += "99/99/2026" + ligneType + "\r\n";
+    ++k;
+  }
+  const fs::path f = d.chemin / "long.txt";
+  ecrit(f, octets);
+  const FichierLu entier = litOctets(octets, options());
+  const FichierLu morceaux = litFichier(f, options());
+  ASSERT_FALSE(morceaux.erreur);
+  ASSERT_EQ(morceaux.series.size(), entier.series.size());
+  EXPECT_EQ(morceaux.series.size(), k);
+  for (std::size_t i = 0; i < entier.series.size(); ++i) {
+    EXPECT_EQ(morceaux.series[i].ligne, entier.series[i].ligne);
+    EXPECT_EQ(morceaux.series[i].quand.cle(), entier.series[i].quand.cle());
+  }
+  ASSERT_EQ(morceaux.ignorees.size(), entier.ignorees.size());
+  for (std::size_t i = 0; i < entier.ignorees.size(); ++i) {
+    EXPECT_EQ(morceaux.ignorees[i].numero, entier.ignorees[i].numero);
+    EXPECT_EQ(morceaux.ignorees[i].raison, entier.ignorees[i].raison);
+    EXPECT_EQ(morceaux.ignorees[i].texte, entier.ignorees[i].texte);
+  }
+  EXPECT_GT(entier.ignorees.size(), 4u);
+}
