@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QSvgGenerator>
 #include <QTabWidget>
 #include <QTableView>
@@ -255,9 +256,9 @@ QWidget* FenetreProgres::construitFiltres() {
   etiquetteNiveau->setBuddy(choixNiveau_);
   nomme(choixNiveau_, "Filtre par niveau");
   depuisActif_ = new QCheckBox("&Depuis le");
-  depuis_ = new QDateEdit(QDate::currentDate().addMonths(-1));
+  depuis_ = new QDateEdit;
   jusquaActif_ = new QCheckBox("&Jusqu'au");
-  jusqua_ = new QDateEdit(QDate::currentDate());
+  jusqua_ = new QDateEdit;
   for (QDateEdit* d : {depuis_, jusqua_}) {
     d->setCalendarPopup(true);
     d->setDisplayFormat("dd/MM/yyyy");
@@ -290,7 +291,9 @@ void FenetreProgres::ouvre(const std::vector<fs::path>& chemins) {
   std::vector<fs::path> tous;
   for (const auto& f : fichiers_) tous.push_back(f.chemin);
   for (const auto& c : chemins) {
-    const fs::path absolu = fs::absolute(c).lexically_normal();
+    std::error_code ec;
+    const fs::path absolu = fs::absolute(c, ec).lexically_normal();
+    if (ec) continue;
     if (!deja.insert(absolu).second) continue;
     tous.push_back(absolu);
     FichierOuvert f;
@@ -351,6 +354,18 @@ void FenetreProgres::surveille() {
 
 void FenetreProgres::rafraichit() {
   modele_->recharge();
+  // Date filters not in use show the span of the series, ready to narrow.
+  std::optional<DateHeure> premiere, derniere;
+  for (const auto& f : fichiers_)
+    for (const SerieLue& s : f.lu.series) {
+      if (!premiere || s.quand.cle() < premiere->cle()) premiere = s.quand;
+      if (!derniere || s.quand.cle() > derniere->cle()) derniere = s.quand;
+    }
+  if (premiere) {
+    const QSignalBlocker b1(depuis_), b2(jusqua_);
+    if (!depuisActif_->isChecked()) depuis_->setDate(QDate(premiere->annee, premiere->mois, premiere->jour));
+    if (!jusquaActif_->isChecked()) jusqua_->setDate(QDate(derniere->annee, derniere->mois, derniere->jour));
+  }
   remplitFichiers();
   remplitSynthese();
   remplitGraphiques();
@@ -591,8 +606,37 @@ bool FenetreProgres::exporteSvg(const QString& chemin) {
   return peintre.end() && QFileInfo(chemin).size() > 0;
 }
 
+namespace {
+// An error escaping an event handler is written to the journal and shown in
+// the window's message line; the program goes on.
+class ApplicationProgres : public QApplication {
+ public:
+  ApplicationProgres(int& argc, char** argv) : QApplication(argc, argv) {}
+  bool notify(QObject* destinataire, QEvent* evenement) override {
+    try {
+      return QApplication::notify(destinataire, evenement);
+    } catch (const std::exception& e) {
+      signale(e.what());
+    } catch (...) {
+      signale("erreur inconnue");
+    }
+    return false;
+  }
+
+ private:
+  static void signale(const std::string& quoi) {
+    journal("erreur : " + quoi);
+    for (QWidget* w : topLevelWidgets())
+      if (auto* f = qobject_cast<FenetreProgres*>(w)) {
+        f->message()->setText("Erreur : " + QString::fromStdString(quoi));
+        f->message()->setVisible(true);
+      }
+  }
+};
+}  // namespace
+
 int lanceFenetreProgres(int argc, char** argv, const std::vector<fs::path>& fichiers, Systeme& s) {
-  QApplication app(argc, argv);
+  ApplicationProgres app(argc, argv);
   QApplication::setApplicationName("tonalites-progres");
   QApplication::setApplicationDisplayName("Progrès — tonalités");
   QApplication::setDesktopFileName("fr.tonalites.Progres");

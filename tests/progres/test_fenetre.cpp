@@ -256,7 +256,7 @@ TEST_F(Fenetre, ExportsCsvPngAndSvg) {
   EXPECT_EQ(lit(csv), exportCsv(a));
   ASSERT_TRUE(f.exportePng(QString::fromStdString(png.string())));
   const QImage image(QString::fromStdString(png.string()));
-  EXPECT_EQ(image.size(), f.vueNotes()->size());
+  EXPECT_EQ(image.size(), f.vueNotes()->size() * f.vueNotes()->devicePixelRatio());  // device pixels
   EXPECT_GT(pixelsDe(image, couleurGroupe(0)), 20);
   ASSERT_TRUE(f.exporteSvg(QString::fromStdString(svg.string())));
   const std::string texte = lit(svg);
