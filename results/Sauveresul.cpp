@@ -178,7 +178,10 @@ std::optional<fs::path> dossierResultats() {
 std::optional<std::string> Sauveresul(const EtatSerie& e, Systeme& s, const std::optional<fs::path>& leDossier,
                                       std::chrono::milliseconds attenteVerrou) {
   // Without a home folder the path is shown as the user knows it; nothing is written.
-  if (!leDossier) return "Ne peut créer le fichier ~/Solfegarium/Résultats.txt.";
+  if (!leDossier) {
+    journal("ligne non écrite : ni HOME ni le compte de l'utilisateur ne donnent de dossier personnel");
+    return "Ne peut créer le fichier ~/Solfegarium/Résultats.txt.";
+  }
   const fs::path& dossier = *leDossier;
   std::error_code ec;
   const fs::path chemin = fs::absolute(dossier, ec) / "Résultats.txt";

@@ -407,6 +407,7 @@ TEST(DossierResultats, UnderHomeElseTheAccountsHomeNeverRelative) {
 // the folder the program was started from.
 TEST_F(Sauve, NoHomeFolderRefusedAndNothingWrittenInTheCurrentFolder) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become an account without an entry";
+  testing::internal::CaptureStderr();  // the child's too: it shares the descriptor
   const auto r = dansEnfant(
       [&] {
         constexpr uid_t inconnu = 54321;
@@ -417,7 +418,9 @@ TEST_F(Sauve, NoHomeFolderRefusedAndNothingWrittenInTheCurrentFolder) {
         return texte(Sauveresul(serieExemple(), s)) + "|" + (dossierResultats() ? "folder" : "none");
       },
       false);
+  const std::string journal = testing::internal::GetCapturedStderr();
   EXPECT_EQ(r, "Ne peut créer le fichier ~/Solfegarium/Résultats.txt.|none");
+  EXPECT_THAT(journal, testing::HasSubstr("ni HOME ni le compte de l'utilisateur"));
   std::set<std::string> ici;
   for (const auto& f : fs::directory_iterator(racine_)) ici.insert(f.path().filename().string());
   EXPECT_TRUE(ici.empty());
