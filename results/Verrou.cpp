@@ -87,7 +87,7 @@ class Minuterie {
     sigevent ev{};
     ev.sigev_notify = SIGEV_THREAD_ID;
     ev.sigev_signo = signalReveil();
-    ev._sigev_un._tid = ::gettid();
+    ev._sigev_un._tid = ::gettid();  // sigev_notify_thread_id, which this C library does not name
     if (::timer_create(CLOCK_MONOTONIC, &ev, &id_) != 0) {
       erreur_ = cause("timer_create", errno);
       return;
