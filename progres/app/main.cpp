@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CommandeCsv.h"
+#include "EcranDisponible.h"
 #include "FenetreProgres.h"
 #include "Journal.h"
 #include "Sauveresul.h"
@@ -20,7 +21,7 @@ constexpr const char* usage =
 std::vector<std::filesystem::path> fichiersOuDefaut(int argc, char** argv, int premier) {
   std::vector<std::filesystem::path> f;
   for (int i = premier; i < argc; ++i) f.emplace_back(argv[i]);
-  if (f.empty()) f.push_back(dossierResultats() / "Résultats.txt");
+  if (const auto dossier = dossierResultats(); f.empty() && dossier) f.push_back(*dossier / "Résultats.txt");
   return f;
 }
 }  // namespace
@@ -37,8 +38,14 @@ int main(int argc, char** argv) {
       std::fputs(usage, stderr);
       return 2;
     }
-    return commandeCsv(argv[2], fichiersOuDefaut(argc, argv, 3), optionsDuSysteme(reel));
+    const auto fichiers = fichiersOuDefaut(argc, argv, 3);
+    if (fichiers.empty()) {
+      journal("Aucun dossier personnel où trouver Solfegarium/Résultats.txt : nommez les fichiers à lire.");
+      return 2;
+    }
+    return commandeCsv(argv[2], fichiers, optionsDuSysteme(reel));
   }
+  if (!ecranDisponible(argc, argv)) return 1;  // before the toolkit would abort for want of a display
   int premier = 1;
   if (argc > 1 && std::strcmp(argv[1], "--") == 0) premier = 2;
   return lanceFenetreProgres(argc, argv, fichiersOuDefaut(argc, argv, premier), reel);

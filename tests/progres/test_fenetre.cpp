@@ -1,4 +1,5 @@
-// The window under the offscreen platform, on real files in a temporary folder.
+// The window under the offscreen platform (the test programs' application
+// object), on real files in a temporary folder.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -32,27 +33,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct PlateformeHorsEcran {
-  PlateformeHorsEcran() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-} plateforme;
-
-class EnvironnementQt : public testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char nom[] = "tests";
-    static char* argv[] = {nom, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] testing::Environment* const enregistre = testing::AddGlobalTestEnvironment(new EnvironnementQt);
 
 std::string lit(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
