@@ -21,14 +21,34 @@ bool dans(std::string_view mot, const auto& table) {
   return false;
 }
 
-// The marker in the text around the time: letters of a known marker, or a
-// run of question marks that stands for a marker outside the code page
-// (a single one is the date's or the time's own suffix, as in 15日 or 05秒).
+bool blanc(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the text holds a word of question marks only that stands apart
+// from the numbers: a marker outside the code page, as in "03:04:05 ?". A
+// question mark stuck to a number is its unit instead (15日, 05秒).
+bool motInterrogatif(std::string_view texte, bool colleAuDebut, bool colleALaFin) {
+  std::size_t i = 0;
+  while (i < texte.size()) {
+    while (i < texte.size() && blanc(texte[i])) ++i;
+    const std::size_t debut = i;
+    while (i < texte.size() && !blanc(texte[i])) ++i;
+    if (i == debut) break;
+    const std::string_view mot = texte.substr(debut, i - debut);
+    const bool colle = (debut == 0 && colleAuDebut) || (i == texte.size() && colleALaFin);
+    if (!colle && mot.find_first_not_of('?') == std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// The marker in the text around the time (between the date and the time,
+// and after the time): letters of a known marker, or question marks standing
+// for one written outside the code page: a run of two or more (午前, 오후,
+// 上午), or a word of its own.
 Marque marqueDe(std::string_view avant, std::string_view apres) {
   char lettres[8];
   std::size_t n = 0;
   bool trop = false;
-  bool interrogations = false;
+  bool interrogations = motInterrogatif(avant, true, true) || motInterrogatif(apres, true, false);
   for (std::string_view autour : {avant, apres})
     for (std::size_t i = 0; i < autour.size(); ++i) {
       const char c = autour[i];
