@@ -134,8 +134,10 @@ FenetreProgres::FenetreProgres(const OptionsLecture& options, QWidget* parent)
   vueRapidite_ = vueGraphique(graphiqueRapidite_, "Temps de réflexion moyen", "Graphique du temps de réflexion");
   tableSeries_ = new QTableView;
   tableSeries_->setModel(filtre_);
+  // Shown in the order of the files (the order the series ended) until a
+  // column title is clicked: no sort of every series at each reading.
+  tableSeries_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   tableSeries_->setSortingEnabled(true);
-  tableSeries_->sortByColumn(ModeleSeries::date, Qt::AscendingOrder);
   tableSeries_->setSelectionBehavior(QAbstractItemView::SelectRows);
   tableSeries_->verticalHeader()->setDefaultSectionSize(tableSeries_->fontMetrics().height() + 6);
   tableSeries_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
