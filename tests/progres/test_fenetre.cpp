@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
@@ -276,6 +277,14 @@ TEST_F(Fenetre, EveryControlIsNamedAndReachedByKeyboard) {
         << w->metaObject()->className() << " " << w->objectName().toStdString();
     EXPECT_NE(w->focusPolicy() & Qt::TabFocus, 0) << w->metaObject()->className();
   }
+  // What a screen reader is told, through the toolkit's accessibility layer:
+  // the charts name the table as their alternative.
+  for (QWidget* w : std::initializer_list<QWidget*>{f.vueNotes(), f.vueRapidite(), f.tableSeries(), f.tableSynthese()}) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << w->metaObject()->className();
+  }
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(f.vueNotes())->text(QAccessible::Description).contains("Séries"));
   // Labels lead to their controls.
   int compagnons = 0;
   for (QLabel* l : f.findChildren<QLabel*>())
