@@ -16,6 +16,6 @@ esac
 
 bash scripts/deps.sh run
 configure . build "${OPTIONS_RUN[@]}"
-cmake --build build --target tonalites
+cmake --build build  # the program, its icons and manual pages (what a package holds)
 [ "$demarre" -eq 1 ] || exit 0
 exec build/app/tonalites
