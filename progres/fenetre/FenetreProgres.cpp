@@ -130,7 +130,8 @@ FenetreProgres::FenetreProgres(const OptionsLecture& options, QWidget* parent)
 
   onglets_ = new QTabWidget;
   nomme(onglets_, "Vues");
-  vueNotes_ = vueGraphique(graphiqueNotes_, "Note sur 20", "Graphique des notes sur 20");
+  vueNotes_ = vueGraphique(graphiqueNotes_, QString("Note sur 20 (en tirets : moyenne des %1 dernières séries notées)").arg(largeurMoyenne),
+                           "Graphique des notes sur 20");
   vueRapidite_ = vueGraphique(graphiqueRapidite_, "Temps de réflexion moyen", "Graphique du temps de réflexion");
   tableSeries_ = new QTableView;
   tableSeries_->setModel(filtre_);

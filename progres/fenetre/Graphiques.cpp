@@ -85,6 +85,8 @@ std::size_t remplitGraphique(QChart& graphique, const std::vector<CourbeGroupe>&
       for (const auto& p : moyenne) liste.append({p.x, p.y});
       s->replace(liste);
       ajoute(s);
+      // The title says what the dashes are: the legend keeps its room for the groups.
+      for (QLegendMarker* m : graphique.legend()->markers(s)) m->setVisible(false);
     }
   }
   return dessines;
