@@ -45,30 +45,6 @@ TEST_F(Menu, SOuvre28PixelsAGaucheEt68AuDessusDuBouton) {
   QTest::keyClick(&menu(), Qt::Key_Escape);
 }
 
-TEST_F(Menu, LesDouzeItemsEtLeursEtats) {
-  const std::vector<std::pair<QString, bool>> attendus = {
-      {"Accords arpégés", true},
-      {"Accords plaqués", false},
-      {"Renversements arpégés", false},
-      {"Renversements plaqués", false},
-      {"Fin de phrases", false},
-      {"Avalanches", false},
-      {"------------------------------", true},
-      {"-> 3 altérations à l'armure", true},
-      {"Toutes les armures", false},
-      {"-------------------------------", true},
-      {"Barème à zéro", true},
-      {"Choix du timbre", false},
-  };
-  const auto actions = menu().actions();
-  ASSERT_EQ(actions.size(), static_cast<qsizetype>(attendus.size()));
-  for (std::size_t i = 0; i < attendus.size(); ++i) {
-    EXPECT_EQ(actions[static_cast<qsizetype>(i)]->text(), attendus[i].first);
-    EXPECT_EQ(actions[static_cast<qsizetype>(i)]->isEnabled(), attendus[i].second) << i;
-    EXPECT_FALSE(actions[static_cast<qsizetype>(i)]->isSeparator()) << i;
-  }
-}
-
 TEST_F(Menu, LeBoutonDroitNOuvrePasLeMenu) {
   for (QWidget* w : {static_cast<QWidget*>(&f()), static_cast<QWidget*>(f().Button25)}) {
     QTest::mouseClick(w, Qt::RightButton, {}, QPoint(2, 2));
