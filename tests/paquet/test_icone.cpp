@@ -3,7 +3,6 @@
 // and keyboard present; and the scalable SVG is the same drawing.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -110,12 +109,6 @@ TEST(IconeTheme, SvgIsTheSameDrawing) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
 
 // The companion's icon: the same keyboard under four bars that rise from left
 // to right, in the same palette, sharp at every size; chosen by its desktop id.
