@@ -1,5 +1,7 @@
 #include "Peripheriques.h"
 
+#include "Diagnostic.h"
+#include "FilSortie.h"
 #include "PortAlsa.h"
 #include "SynthFluide.h"
 
@@ -26,11 +28,23 @@ ListePeripheriques peripheriquesParDefaut() {
   return l;
 }
 
-void remplacePeripheriques(ListePeripheriques nouvelle) { liste() = std::move(nouvelle); }
+void remplacePeripheriques(ListePeripheriques nouvelle) {
+  filSortie::termine();
+  filSortie::diagnostic().efface();
+  liste() = std::move(nouvelle);
+}
 
-void retablitPeripheriques() { liste() = peripheriquesParDefaut(); }
+void retablitPeripheriques() { remplacePeripheriques(peripheriquesParDefaut()); }
+
+void preparePeripheriques() {
+  ListePeripheriques l = std::move(liste());
+  liste().clear();
+  filSortie::prepare(std::move(l));
+}
 
 Peripherique* peripheriqueChoisi() {
+  if (filSortie::preparationEnCours()) liste() = filSortie::attendPreparation();
+  CollecteDiagnostic collecte(filSortie::diagnostic());
   for (auto& p : liste())
     if (p->present()) return p.get();
   return nullptr;

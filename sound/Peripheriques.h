@@ -11,10 +11,17 @@ using ListePeripheriques = std::vector<std::unique_ptr<Peripherique>>;
 
 ListePeripheriques peripheriquesParDefaut();
 
-// Replaces the list for the next midiOutGetNumDevs / midiOutOpen (tests).
+// Replaces the list for the next midiOutGetNumDevs / midiOutOpen (tests),
+// after ending the output's worker in force, if any.
 void remplacePeripheriques(ListePeripheriques liste);
 // Back to the default list.
 void retablitPeripheriques();
 
-// The first present back end of the list in force, or null.
+// Hands the list in force to the output's worker, which tries it on its own
+// thread (FilSortie.h).
+void preparePeripheriques();
+
+// The first present back end of the list in force, or null. While the worker
+// tries the list, waits for it first, bounded: a worker that does not answer
+// in time leaves an empty list (no device).
 Peripherique* peripheriqueChoisi();
