@@ -232,10 +232,14 @@ ReglagesFil& reglagesFil() {
 
 namespace filSortie {
 void prepare(ListePeripheriques liste) {
+  nouvelleRecherche();
+  courant = lance(&liste);
+}
+
+void nouvelleRecherche() {
   termine();
   diagnosticPrincipal.efface();
   sansSonDit = false;
-  courant = lance(&liste);
 }
 
 bool preparationEnCours() { return courant && courant->prepare && !courant->rendue; }

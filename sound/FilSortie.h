@@ -46,6 +46,9 @@ bool preparationEnCours();
 // an empty list (no device), after a stderr line naming the step that hung.
 ListePeripheriques attendPreparation();
 
+// Before a new list is looked through: the worker in force ends (termine),
+// what was said about the last search is forgotten.
+void nouvelleRecherche();
 // Every failed step while looking for the output in force (the worker's
 // search and the GUI thread's own).
 Diagnostic& diagnostic();

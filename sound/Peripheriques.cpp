@@ -29,8 +29,7 @@ ListePeripheriques peripheriquesParDefaut() {
 }
 
 void remplacePeripheriques(ListePeripheriques nouvelle) {
-  filSortie::termine();
-  filSortie::diagnostic().efface();
+  filSortie::nouvelleRecherche();
   liste() = std::move(nouvelle);
 }
 

@@ -30,8 +30,8 @@ class InstrumentPort : public Instrument {
   std::unique_ptr<RtMidiOut> sortie_;
 };
 
-// RtMidi writes its errors to std::cerr before it throws: that text is
-// caught here and goes with the exception's into the diagnostic instead.
+// RtMidi writes its errors to std::cerr before it throws: that text is kept
+// off stderr (the exception carries the same, which goes to the diagnostic).
 template <class F>
 auto sansMessages(std::string& ecrit, F f) {
   std::stringbuf tampon;
