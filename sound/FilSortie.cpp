@@ -37,6 +37,7 @@ struct Fil {
   bool ouverte = false;     // an output renders
   bool occupe = false;      // the worker is in an open or close call
   bool demande = false;     // the GUI thread asks for an output
+  bool examen = false;      // the GUI thread asks for an examination now
   bool fin = false;
   bool fini = false;
   bool muet = false;        // "no sound now" said on stderr, not yet lifted
@@ -102,31 +103,30 @@ void Fil::cherche() {
 void Fil::vit() {
   RegleSortie regle(reglages.regles);
   std::unique_lock<std::mutex> l(m);
+  const auto aFaire = [&] { return fin || adopte || demande || examen; };
   for (;;) {
-    if (fin) break;
     if (adopte) {
       adopte = false;
       ouverte = audio->audioOuvert();
       regle.ouverte(maintenant(), audio->echantillons());
-      continue;
     }
-    if (demande && audio != nullptr) {
-      demande = false;
-      if (!ouverte) {
-        ouvre(l);
-        if (ouverte) regle.ouverte(maintenant(), audio->echantillons());
-      }
-      continue;
-    }
+    if (fin) break;
     if (audio != nullptr && ouverte) {
       const auto decision = regle.examine(maintenant(), audio->echantillons(), nanoseconds(activite.load()));
-      if (decision != RegleSortie::Decision::rien) {
-        ferme(l, decision == RegleSortie::Decision::perdue);
-        continue;
-      }
-      cv.wait_for(l, regle.pas());
+      if (decision != RegleSortie::Decision::rien) ferme(l, decision == RegleSortie::Decision::perdue);
+    }
+    if (demande && audio != nullptr && !ouverte && !fin) {
+      ouvre(l);
+      if (ouverte) regle.ouverte(maintenant(), audio->echantillons());
+    }
+    if (demande || examen) {
+      demande = examen = false;
+      cv.notify_all();
+    }
+    if (audio != nullptr && ouverte) {
+      cv.wait_for(l, reglages.pas, aFaire);
     } else {
-      cv.wait(l);
+      cv.wait(l, aFaire);
     }
   }
   if (audio != nullptr && ouverte) {
@@ -295,8 +295,8 @@ void avantFigure() {
   std::unique_lock<std::mutex> l(f.m);
   if (f.audio == nullptr) return;
   f.activite = maintenant().count();
-  if (f.ouverte && !f.adopte) return;
-  if (f.occupe) return;  // an attempt under way, maybe hung: do not wait on it again
+  if (f.occupe) return;  // an open or close under way, maybe hung: do not wait on it again
+  // The worker looks first whether the output still renders, then opens one if none does.
   f.demande = true;
   f.cv.notify_all();
   attendJusqua(f, l, maintenant() + f.reglages.borneFigure, [&] { return !f.adopte && !f.demande && !f.occupe; });
@@ -309,6 +309,16 @@ void bientot() {
   courant->activite = maintenant().count();
   courant->demande = true;
   courant->cv.notify_all();
+}
+
+void examine() {
+  if (!courant) return;
+  Fil& f = *courant;
+  std::unique_lock<std::mutex> l(f.m);
+  if (f.audio == nullptr || f.occupe) return;
+  f.examen = true;
+  f.cv.notify_all();
+  attendJusqua(f, l, maintenant() + f.reglages.borneFigure, [&] { return !f.adopte && !f.examen && !f.occupe; });
 }
 
 bool audioOuvert() {

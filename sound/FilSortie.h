@@ -33,6 +33,9 @@ struct ReglagesFil {
   std::chrono::nanoseconds borneFigure = std::chrono::milliseconds(100);
   // At the end, for the last messages to be heard and the output to close.
   std::chrono::nanoseconds borneFin = std::chrono::seconds(1);
+  // How often the worker looks at an open output (real time): a lost output
+  // is noticed within regles.perte plus this.
+  std::chrono::nanoseconds pas = std::chrono::milliseconds(250);
   ReglesSortie regles;
 };
 // In force for the next worker started (tests shorten them).
@@ -59,13 +62,16 @@ void ditPourquoiSansSon();
 // output, a front whose output's life the worker runs.
 std::unique_ptr<Instrument> adopte(std::unique_ptr<Instrument> i);
 
-// Ahead of a figure: when the output is closed (idle, or lost), asks the
-// worker to open it and waits at most borneFigure. When it stays closed the
-// figure plays silently with its normal timing.
+// Ahead of a figure: the worker looks whether the output still renders and,
+// when it is closed (idle, or lost), opens it; this waits at most
+// borneFigure. When it stays closed the figure plays silently with its
+// normal timing.
 void avantFigure();
 // Asks the worker to open the output if it is closed, without waiting (the
 // pointer entered the window, a key was pressed: a figure may follow).
 void bientot();
+// What the worker does every `pas`, now, waiting (bounded) until it is done.
+void examine();
 // Whether an audio output renders now (false without one).
 bool audioOuvert();
 

@@ -23,8 +23,6 @@ class RegleSortie {
   // sent or asked to sound.
   Decision examine(std::chrono::nanoseconds maintenant, std::int64_t echantillons,
                    std::chrono::nanoseconds derniereActivite);
-  // How long the worker may wait before it next needs to examine.
-  std::chrono::nanoseconds pas() const { return r_.perte / 4; }
 
  private:
   ReglesSortie r_;
