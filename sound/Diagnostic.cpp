@@ -6,10 +6,13 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "Journal.h"
 
 namespace {
 thread_local Diagnostic* collecte = nullptr;
+// Errors said on threads with no collection (a driver's thread), kept for the
+// next line about the output; the first few only.
+std::mutex verrouOrphelins;
+std::vector<std::string> orphelins;
 
 std::string uneLigne(std::string_view texte) {
   std::string s(texte);
@@ -100,8 +103,17 @@ void messageBibliotheque(std::string_view source, std::string_view texte, bool g
   if (collecte != nullptr) {
     collecte->message(std::string(source) + ": " + std::string(texte));
   } else if (grave) {
-    journal(std::string(source) + ": " + uneLigne(texte));
+    std::lock_guard<std::mutex> l(verrouOrphelins);
+    if (orphelins.size() < 4) orphelins.push_back(uneLigne(std::string(source) + ": " + std::string(texte)));
   }
+}
+
+std::string messagesSansCollecte() {
+  std::lock_guard<std::mutex> l(verrouOrphelins);
+  std::string s;
+  for (const auto& m : orphelins) s += (s.empty() ? "" : " / ") + m;
+  orphelins.clear();
+  return s;
 }
 
 void captureJournauxSon() {

@@ -6,10 +6,10 @@
 // to stderr themselves. When no output works, the steps make one stderr line.
 //
 // Collection is per thread: a Diagnostic in scope (CollecteDiagnostic)
-// receives what is said on its thread. A library message said on a thread
-// with no collection in progress (a driver's own thread after the server went
-// away) is an error of the running program: it goes to stderr at once, through
-// journal(), if it is an error, and is dropped if it is only a warning.
+// receives what is said on its thread. A library error said on a thread with
+// no collection in progress (a driver's own thread after the server went
+// away) is kept for the next line about the output (messagesSansCollecte);
+// a warning there is dropped.
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -60,8 +60,10 @@ class CollecteDiagnostic {
 Diagnostic* diagnosticEnCours();
 
 // A message of a library (error when grave): into this thread's collection,
-// or, with none, to stderr when grave. Line breaks become spaces.
+// or, with none, kept when grave. Line breaks become spaces.
 void messageBibliotheque(std::string_view source, std::string_view texte, bool grave);
+// The errors kept from threads with no collection, joined, then forgotten.
+std::string messagesSansCollecte();
 
 // Routes FluidSynth's log and libasound's error handler through
 // messageBibliotheque, once for the process.

@@ -175,8 +175,10 @@ void Fil::ouvre(std::unique_lock<std::mutex>& l) {
 
 void Fil::ferme(std::unique_lock<std::mutex>& l, bool perdue) {
   if (perdue && !muet) {
+    const std::string dit = messagesSansCollecte();
     journal("son: la sortie " + nomSortie(*this) +
-            " ne rend plus rien (serveur de son arrêté ?) ; sans son, elle sera rouverte à la prochaine question");
+            " ne rend plus rien (serveur de son arrêté ?) ; sans son, elle sera rouverte à la prochaine question" +
+            (dit.empty() ? "" : " (" + dit + ")"));
     muet = true;
   }
   occupe = true;
