@@ -1,5 +1,7 @@
 #include "Peripheriques.h"
 
+#include <utility>
+
 #include "Diagnostic.h"
 #include "FilSortie.h"
 #include "PortAlsa.h"
@@ -28,9 +30,9 @@ ListePeripheriques peripheriquesParDefaut() {
   return l;
 }
 
-void remplacePeripheriques(ListePeripheriques nouvelle) {
+ListePeripheriques remplacePeripheriques(ListePeripheriques nouvelle) {
   filSortie::nouvelleRecherche();
-  liste() = std::move(nouvelle);
+  return std::exchange(liste(), std::move(nouvelle));
 }
 
 void retablitPeripheriques() { remplacePeripheriques(peripheriquesParDefaut()); }

@@ -12,8 +12,9 @@ using ListePeripheriques = std::vector<std::unique_ptr<Peripherique>>;
 ListePeripheriques peripheriquesParDefaut();
 
 // Replaces the list for the next midiOutGetNumDevs / midiOutOpen (tests),
-// after ending the output's worker in force, if any.
-void remplacePeripheriques(ListePeripheriques liste);
+// after ending the output's worker in force, if any, and hands back the list
+// that was in force.
+ListePeripheriques remplacePeripheriques(ListePeripheriques liste);
 // Back to the default list.
 void retablitPeripheriques();
 

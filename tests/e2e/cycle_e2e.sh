@@ -25,11 +25,7 @@ clic $((32 + 50)) $((304 + 12))    # DO major (Button1)
 sleep 4.0                          # the rest of the question, then the answer's figure
 clic $((608 + 12)) $((8 + 12))     # exit (BitBtn5)
 
-attend 10 bash -c "! kill -0 $APP_PID" || echec "the program did not end"
-code=0
-wait "$APP_PID" || code=$?
-APP_PID=""
-[ "$code" -eq 0 ] || echec "exit status $code"
+fin_du_programme
 
 FICHIER="$HOME/Solfegarium/Résultats.txt"
 [ -f "$FICHIER" ] || echec "no results file"

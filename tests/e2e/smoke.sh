@@ -16,13 +16,6 @@ demarre_son
 GAUCHE=$(( (1024 - 640) / 2 )); HAUT=$(( (768 - 480) / 2 ))
 
 lance() { "$APP" >"$SRV_DIR/app.log" 2>&1 & APP_PID=$!; }
-fin_du_programme() {  # waits (bounded) for the program to end and checks its exit status
-  attend 10 bash -c "! kill -0 $APP_PID" || echec "the program did not end"
-  local code=0
-  wait "$APP_PID" || code=$?
-  APP_PID=""
-  [ "$code" -eq 0 ] || echec "exit status $code"
-}
 fenetre_principale() {
   local w
   for w in $(fenetres); do

@@ -45,8 +45,6 @@ FENETRE=$(fenetres | head -n1)
 read -r L H X Y < <(geometrie "$FENETRE")
 [ "$L $H" = "640 480" ] || echec "window of ${L}x${H}"
 xdotool mousemove --sync --window "$FENETRE" $((608 + 12)) $((8 + 12)) click 1  # exit (BitBtn5)
-attend 10 bash -c "! kill -0 $APP_PID" || echec "the installed program did not end through its exit button"
-code=0; wait "$APP_PID" || code=$?; APP_PID=""
-[ "$code" -eq 0 ] || echec "exit status $code"
+fin_du_programme "the installed program, through its exit button,"
 [ ! -e "$HOME/Solfegarium" ] || echec "a results file was written without any question"
 echo "package: all passed"

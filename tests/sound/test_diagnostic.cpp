@@ -8,6 +8,7 @@
 
 #include "BancSon.h"
 #include "CaptureErreurs.h"
+#include "EnPlace.h"
 #include "PortAlsa.h"
 #include "SynthFluide.h"
 
@@ -38,8 +39,8 @@ using Diagnostic_ = BancSon;
 TEST_F(Diagnostic_, EachFailedStepIsNamedOnOneLineWithItsCause) {
   const bool sf = access(soundfont, R_OK) == 0;
   // No sound server to reach, and none started for us.
-  VariableEnvironnement serveur("PULSE_SERVER", "unix:/nonexistent/tonalites/pulse/native");
-  VariableEnvironnement alsa("ALSA_CONFIG_PATH", "/nonexistent/tonalites/alsa.conf");
+  VariableEnPlace serveur("PULSE_SERVER", "unix:/nonexistent/tonalites/pulse/native");
+  VariableEnPlace alsa("ALSA_CONFIG_PATH", "/nonexistent/tonalites/alsa.conf");
   std::vector<CasSansSon> cas = {
       {"missing soundfont",
        "/nonexistent/default-GM.sf2",

@@ -115,10 +115,3 @@ TEST_F(Attente, LaPauseDeLAvalancheLivreDAbordCeQuiAttendait) {
   QTest::mouseClick(boutons[1], Qt::LeftButton);  // the next chord sounds: held again
   EXPECT_EQ(clics, (std::vector<int>{1, 0}));
 }
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -388,5 +388,3 @@ TEST_F(Avalanche, FermerLaFenetrePendantLAvalancheLArreteSansLigne) {
       },
       ::testing::ExitedWithCode(0), "");
 }
-
-int main(int argc, char** argv) { return principal(argc, argv); }

@@ -238,7 +238,7 @@ TEST_F(Menu, UnFichierImpossibleAEcrireArreteChaqueActionAvecLErreur) {
   // Under a plain file no folder can be made, whoever runs the test.
   const auto bouchon = dossier / "fichier";
   std::ofstream(bouchon) << "x";
-  ::setenv("HOME", bouchon.c_str(), 1);
+  const VariableEnPlace homeBouche("HOME", bouchon.string());
   using Gestionnaire = void (TForm1::*)(QObject*);
   for (Gestionnaire g : {&TForm1::Ascendants1Click, &TForm1::Descendants1Click,
                          &TForm1::Ascendantsetdescendants1Click, &TForm1::Simultans1Click, &TForm1::N2Click,
@@ -329,5 +329,3 @@ TEST_F(Menu, LaSortieSansQuestionNEcritRien) {
       },
       ::testing::ExitedWithCode(0), "");
 }
-
-int main(int argc, char** argv) { return principal(argc, argv); }
