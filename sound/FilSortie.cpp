@@ -36,6 +36,7 @@ struct Fil {
   bool adopte = false;      // audio just handed over
   bool ouverte = false;     // an output renders
   bool occupe = false;      // the worker is in an open or close call
+  nanoseconds depuis{0};    // since when
   bool demande = false;     // the GUI thread asks for an output
   bool examen = false;      // the GUI thread asks for an examination now
   bool fin = false;
@@ -148,6 +149,7 @@ void Fil::vit() {
 
 void Fil::ouvre(std::unique_lock<std::mutex>& l) {
   occupe = true;
+  depuis = maintenant();
   l.unlock();
   Diagnostic essai;
   bool ok = false;
@@ -182,6 +184,7 @@ void Fil::ferme(std::unique_lock<std::mutex>& l, bool perdue) {
     muet = true;
   }
   occupe = true;
+  depuis = maintenant();
   l.unlock();
   audio->fermeAudio();  // may block on a hung server: only this thread waits
   l.lock();
@@ -296,12 +299,16 @@ void avantFigure() {
   Fil& f = *courant;
   std::unique_lock<std::mutex> l(f.m);
   if (f.audio == nullptr) return;
-  f.activite = maintenant().count();
-  if (f.occupe) return;  // an open or close under way, maybe hung: do not wait on it again
+  const nanoseconds t = maintenant();
+  f.activite = t.count();
+  // An open or close under way (the pointer entering the window started it)
+  // is waited for within the same bound from its own start: one that hangs
+  // is not waited on again by every figure.
+  const nanoseconds limite = (f.occupe ? f.depuis : t) + f.reglages.borneFigure;
   // The worker looks first whether the output still renders, then opens one if none does.
   f.demande = true;
   f.cv.notify_all();
-  attendJusqua(f, l, maintenant() + f.reglages.borneFigure, [&] { return !f.adopte && !f.demande && !f.occupe; });
+  attendJusqua(f, l, limite, [&] { return !f.adopte && !f.demande && !f.occupe; });
 }
 
 void bientot() {

@@ -64,8 +64,9 @@ std::unique_ptr<Instrument> adopte(std::unique_ptr<Instrument> i);
 
 // Ahead of a figure: the worker looks whether the output still renders and,
 // when it is closed (idle, or lost), opens it; this waits at most
-// borneFigure. When it stays closed the figure plays silently with its
-// normal timing.
+// borneFigure, counted from the start of an open already under way (so an
+// open that hangs is not waited on again by every figure). When it stays
+// closed the figure plays silently with its normal timing.
 void avantFigure();
 // Asks the worker to open the output if it is closed, without waiting (the
 // pointer entered the window, a key was pressed: a figure may follow).
