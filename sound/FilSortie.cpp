@@ -324,7 +324,7 @@ void examine() {
   if (!courant) return;
   Fil& f = *courant;
   std::unique_lock<std::mutex> l(f.m);
-  if (f.audio == nullptr || f.occupe) return;
+  if (f.audio == nullptr) return;
   f.examen = true;
   f.cv.notify_all();
   attendJusqua(f, l, maintenant() + f.reglages.borneFigure, [&] { return !f.adopte && !f.examen && !f.occupe; });

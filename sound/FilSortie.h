@@ -71,7 +71,8 @@ void avantFigure();
 // Asks the worker to open the output if it is closed, without waiting (the
 // pointer entered the window, a key was pressed: a figure may follow).
 void bientot();
-// What the worker does every `pas`, now, waiting (bounded) until it is done.
+// What the worker does every `pas`, now, waiting (at most borneFigure) until
+// it is done, and for an open or close under way to end.
 void examine();
 // Whether an audio output renders now (false without one).
 bool audioOuvert();

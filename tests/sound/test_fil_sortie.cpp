@@ -73,6 +73,19 @@ struct EtatFactice {
   std::atomic<bool> ouvert{true};
   std::atomic<bool> reussit{true};
   std::atomic<std::int64_t> horloge{0};
+  // An open that hangs until the test lets it go (a server that does not answer).
+  std::mutex mBloque;
+  std::condition_variable cvBloque;
+  bool bloque = false;
+  void attendSiBloque() {
+    std::unique_lock<std::mutex> l(mBloque);
+    cvBloque.wait(l, [this] { return !bloque; });
+  }
+  void debloque() {
+    std::lock_guard<std::mutex> l(mBloque);
+    bloque = false;
+    cvBloque.notify_all();
+  }
 
  private:
   std::mutex m;
@@ -86,6 +99,7 @@ class AudioFactice : public Instrument, public SortieAudio {
   SortieAudio* audio() override { return this; }
   bool ouvreAudio() override {
     e_->note("ouvre");
+    e_->attendSiBloque();
     e_->ouvert = e_->reussit.load();
     return e_->ouvert;
   }
@@ -166,6 +180,7 @@ class FilSortieTest : public BancSon {
     remplacePeripheriques(std::move(l));
     creeMidi();
     EXPECT_EQ(Midi->Etat, 0);
+    filSortie::examine();  // the worker has taken the output in hand
     etat->oublie();
     return *etat;
   }
@@ -270,4 +285,44 @@ TEST_F(FilSortieTest, TheEndClosesAnOpenOutputAfterItsLastNotesAndAClosedOneAtOn
     fermeMidi();
     EXPECT_EQ(a.appels(), ouverte ? (std::vector<std::string>{"laisseFinir", "ferme"}) : std::vector<std::string>{});
   }
+}
+
+// A clock that moves on by `pas` at every reading, so that a bounded wait
+// on it ends after a few readings.
+class SystemeQuiAvance : public SystemeGraines {
+ public:
+  std::chrono::nanoseconds monotone() override {
+    avance(pas);
+    return SystemeGraines::monotone();
+  }
+  std::chrono::nanoseconds pas{0};
+};
+
+TEST_F(FilSortieTest, AnOpenThatHangsIsWaitedForOnceWithinItsBoundAndNeverAgain) {
+  SystemeQuiAvance horloge;
+  const SystemeInstalle installe{horloge};
+  EtatFactice& a = ouvreFactice();  // on this clock from the start
+  horloge.avanceMs(1000);  // the server went away: the clock stood still for 1 s
+  filSortie::examine();
+  ASSERT_EQ(a.appels(), (std::vector<std::string>{"ferme"}));
+  a.oublie();
+  {
+    std::lock_guard<std::mutex> l(a.mBloque);
+    a.bloque = true;
+  }
+  horloge.pas = 20ms;  // the 100 ms bound passes after about five readings
+  const auto duree = [&] {
+    const auto debut = horloge.maintenantMs();
+    Midi->Erreur();
+    return horloge.maintenantMs() - debut;
+  };
+  const auto premiere = duree();  // waits for the open, then goes on silently
+  const auto deuxieme = duree();  // the open still hangs: no wait at all
+  EXPECT_GE(premiere - deuxieme, 80) << premiere << " ms, then " << deuxieme << " ms";
+  EXPECT_EQ(a.appels(), (std::vector<std::string>{"reprend", "ouvre"})) << "one attempt, not one a figure";
+  EXPECT_FALSE(filSortie::audioOuvert());
+  a.debloque();  // the server answers at last: the output renders
+  horloge.pas = 0ns;
+  filSortie::examine();
+  EXPECT_TRUE(filSortie::audioOuvert());
 }
