@@ -8,11 +8,7 @@
 set -euo pipefail
 APP=$1
 source "$(dirname "$0")/serveurs.sh"
-trap serveurs_nettoie EXIT
-maison_privee
-
-demarre_x 1024x768
-demarre_son
+serveurs_demarre 1024x768
 "$APP" >"$SRV_DIR/app.log" 2>&1 &
 APP_PID=$!
 attend 15 une_fenetre || echec "no window"

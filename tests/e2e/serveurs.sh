@@ -85,6 +85,15 @@ geometrie() {
   xdotool getwindowgeometry --shell "$1" | awk -F= '{v[$1]=$2} END {print v["WIDTH"], v["HEIGHT"], v["X"], v["Y"]}'
 }
 
+# serveurs_demarre WIDTHxHEIGHT: the usual start of a run of the program: the
+# servers stopped on exit, a private HOME, an X server and a sound server.
+serveurs_demarre() {
+  trap serveurs_nettoie EXIT
+  maison_privee
+  demarre_x "$1"
+  demarre_son
+}
+
 serveurs_nettoie() {
   arrete_pid "$APP_PID"
   arrete_pid "$SON_PID"

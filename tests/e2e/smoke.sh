@@ -7,11 +7,7 @@
 set -euo pipefail
 APP=$1
 source "$(dirname "$0")/serveurs.sh"
-trap serveurs_nettoie EXIT
-maison_privee
-
-demarre_x 1024x768
-demarre_son
+serveurs_demarre 1024x768
 # The window, centred on the 1024 x 768 screen.
 GAUCHE=$(( (1024 - 640) / 2 )); HAUT=$(( (768 - 480) / 2 ))
 

@@ -18,6 +18,7 @@
 
 #include "Sauveresul.h"
 #include "SystemeReel.h"
+#include "SerieExemple.h"
 #include "SystemeVirtuel.h"
 
 namespace fs = std::filesystem;
@@ -43,19 +44,6 @@ std::string lit(const fs::path& p) {
 void ecrit(const fs::path& p, const std::string& octets) {
   std::ofstream f(p, std::ios::binary | std::ios::trunc);
   f << octets;
-}
-
-EtatSerie serieExemple() {
-  EtatSerie e;
-  e.exercice = 1;
-  e.niveau = 1;
-  e.questions = 9;
-  e.justes = 8;
-  e.fausses = 3;
-  e.abandons = 1;
-  e.reflexion = 78;
-  e.moyenne = 20.0 * 8 / 12;
-  return e;
 }
 
 // Runs f in a child process (as nobody when `sansPrivileges` and we are

@@ -257,7 +257,6 @@ TEST_F(Fenetre, MenuHoldsTwelvePlainItemsOfFixedState) {
     EXPECT_FALSE(it.item->isCheckable());
     EXPECT_TRUE(it.item->shortcut().isEmpty());
   }
-  EXPECT_EQ(QString("------------------------------").size(), 30);
 }
 
 TEST_F(Fenetre, StartsWithPlayShownAndNoPlaceholderVisible) {
