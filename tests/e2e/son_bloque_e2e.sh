@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A sound server that accepts the connection and never answers must not hold
-# the start: the "no instrument" box within about 3 s (4.5 s allowed on a loaded machine), stderr naming the audio
-# output that hung, then the window, and an end that does not wait for the
-# abandoned search (SIGTERM ends it at once).
+# the start: the "no instrument" box within about 3 s (4.5 s allowed on a
+# loaded machine), stderr naming the audio output that hung, then the window,
+# and an end that does not wait for the abandoned search (SIGTERM ends it at
+# once).
 # Usage: son_bloque_e2e.sh PROGRAM SILENT_LISTENER
 set -euo pipefail
 APP=$1
