@@ -2,8 +2,9 @@
 // is no window, but a message box needs it). Then the MIDI output is readied
 // on a thread of its own (loading the synthesiser is the longest part of the
 // start) while the main window is built and set up by FormCreate. Then the
-// MIDI output is opened, its "no device" box thus still coming before any
-// window is shown; then the window is shown centred and the message loop
+// MIDI output is opened (waiting for that thread at most 2 s: a sound server
+// that does not answer makes it "no device"), its box thus still coming before
+// any window is shown; then the window is shown centred and the message loop
 // runs. Every way out then ends in termineProgramme (FinProgramme.h).
 #include <QByteArray>
 #include <QString>
@@ -15,6 +16,7 @@
 #include "EcranDisponible.h"
 #include "FinProgramme.h"
 #include "Images.h"
+#include "ReveilSon.h"
 #include "SystemeQt.h"
 #include "TForm1.h"
 #include "Umidi.h"
@@ -55,7 +57,8 @@ int main(int argc, char** argv) {
   });
 
   auto fenetre = std::make_unique<TForm1>();  // built and set up, not shown yet
-  creeMidi();                                 // waits for the preparation; may show its box
+  creeMidi();                                 // waits for the preparation (at most 2 s); may show its box
+  ReveilSon reveil;                           // the audio output, closed while idle, opens ahead of a figure
   int code = 0;
   if (!arret.recu()) {
     fenetre->show();

@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <memory>
 
+class SortieAudio;
+
 class Instrument {
  public:
   virtual ~Instrument() = default;
   // One short message: status byte in the lowest byte, then the data bytes.
   virtual void envoie(std::uint32_t message) = 0;
+  // The audio output behind it, when it has one whose life the output's
+  // worker runs (closed when idle, opened again after a loss); else null.
+  virtual SortieAudio* audio() { return nullptr; }
 };
 
 class Peripherique {

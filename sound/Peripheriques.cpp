@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "Diagnostic.h"
+#include "FilSortie.h"
 #include "PortAlsa.h"
 #include "SynthFluide.h"
 
@@ -29,12 +31,21 @@ ListePeripheriques peripheriquesParDefaut() {
 }
 
 ListePeripheriques remplacePeripheriques(ListePeripheriques nouvelle) {
+  filSortie::nouvelleRecherche();
   return std::exchange(liste(), std::move(nouvelle));
 }
 
-void retablitPeripheriques() { liste() = peripheriquesParDefaut(); }
+void retablitPeripheriques() { remplacePeripheriques(peripheriquesParDefaut()); }
+
+void preparePeripheriques() {
+  ListePeripheriques l = std::move(liste());
+  liste().clear();
+  filSortie::prepare(std::move(l));
+}
 
 Peripherique* peripheriqueChoisi() {
+  if (filSortie::preparationEnCours()) liste() = filSortie::attendPreparation();
+  CollecteDiagnostic collecte(filSortie::diagnostic());
   for (auto& p : liste())
     if (p->present()) return p.get();
   return nullptr;

@@ -12,10 +12,17 @@ using ListePeripheriques = std::vector<std::unique_ptr<Peripherique>>;
 ListePeripheriques peripheriquesParDefaut();
 
 // Replaces the list for the next midiOutGetNumDevs / midiOutOpen (tests),
-// and hands back the list that was in force.
+// after ending the output's worker in force, if any, and hands back the list
+// that was in force.
 ListePeripheriques remplacePeripheriques(ListePeripheriques liste);
 // Back to the default list.
 void retablitPeripheriques();
 
-// The first present back end of the list in force, or null.
+// Hands the list in force to the output's worker, which tries it on its own
+// thread (FilSortie.h).
+void preparePeripheriques();
+
+// The first present back end of the list in force, or null. While the worker
+// tries the list, waits for it first, bounded: a worker that does not answer
+// in time leaves an empty list (no device).
 Peripherique* peripheriqueChoisi();

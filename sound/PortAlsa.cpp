@@ -3,10 +3,12 @@
 #include <rtmidi/RtMidi.h>
 
 #include <iostream>
+#include <sstream>
+#include <string>
 #include <streambuf>
 #include <vector>
 
-#include "AlsaMuet.h"
+#include "Diagnostic.h"
 
 namespace {
 // An opened port; RtMidi errors while sending are dropped like any failed send.
@@ -28,37 +30,53 @@ class InstrumentPort : public Instrument {
   std::unique_ptr<RtMidiOut> sortie_;
 };
 
-// RtMidi writes its errors to std::cerr before it throws; here a missing
-// sequencer is an expected outcome, so that text is kept out of the way.
+// RtMidi writes its errors to std::cerr before it throws: that text is kept
+// off stderr (the exception carries the same, which goes to the diagnostic).
 template <class F>
-auto sansMessages(F f) {
-  struct Muet : std::streambuf {
-    int overflow(int c) override { return c; }
-  } muet;
-  std::streambuf* avant = std::cerr.rdbuf(&muet);
+auto sansMessages(std::string& ecrit, F f) {
+  std::stringbuf tampon;
+  std::streambuf* avant = std::cerr.rdbuf(&tampon);
   struct Retablit {
     std::streambuf* b;
-    ~Retablit() { std::cerr.rdbuf(b); }
-  } retablit{avant};
+    std::stringbuf& t;
+    std::string& ecrit;
+    ~Retablit() {
+      std::cerr.rdbuf(b);
+      ecrit = t.str();
+    }
+  } retablit{avant, tampon, ecrit};
   return f();
 }
 
-void ignoreErreur(RtMidiError::Type, const std::string&, void*) {}
+// Errors while sending (the port went away) are the running program's.
+void erreurEnvoi(RtMidiError::Type type, const std::string& texte, void*) {
+  messageBibliotheque("RtMidi", texte, type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING);
+}
+
+void echec(const std::string& raison) {
+  if (Diagnostic* d = diagnosticEnCours()) {
+    const std::string dit = d->messages();
+    d->echec("séquenceur ALSA", dit.empty() ? raison : raison + " (" + dit + ")");
+  }
+}
 
 // The first output port that is not "Midi Through", opened; null when there
 // is none, or no ALSA sequencer at all (RtMidi then throws).
 std::unique_ptr<RtMidiOut> premierPort() {
-  tairAlsa();
+  captureJournauxSon();
+  std::string ecrit;
   try {
-    auto sortie = sansMessages([] { return std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Tonalites"); });
-    sortie->setErrorCallback(&ignoreErreur, nullptr);
+    auto sortie = sansMessages(ecrit, [] { return std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Tonalites"); });
+    sortie->setErrorCallback(&erreurEnvoi, nullptr);
     const unsigned n = sortie->getPortCount();
     for (unsigned i = 0; i < n; ++i) {
       if (sortie->getPortName(i).find("Midi Through") != std::string::npos) continue;
       sortie->openPort(i, "Tonalites");
       if (sortie->isPortOpen()) return sortie;
     }
-  } catch (const RtMidiError&) {
+    echec(n == 0 ? "présent, aucun port de sortie" : "présent, aucun port de sortie autre que Midi Through");
+  } catch (const RtMidiError& e) {
+    echec(std::string("absent: ") + e.what());
   }
   return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "FilSortie.h"
 #include "Peripheriques.h"
 
 // An open output: the instrument it feeds, released by midiOutClose.
@@ -23,7 +24,7 @@ MMRESULT midiOutOpen(HMIDIOUT* sortie, std::uint32_t peripherique, std::uintptr_
   if (peripherique != MIDI_MAPPER && peripherique != 0) return MMSYSERR_BADDEVICEID;
   Peripherique* choisi = peripheriqueChoisi();
   if (choisi == nullptr) return MIDIERR_NODEVICE;
-  std::unique_ptr<Instrument> instrument = choisi->ouvre();
+  std::unique_ptr<Instrument> instrument = filSortie::adopte(choisi->ouvre());
   if (!instrument) return MMSYSERR_ERROR;
   *sortie = new SortieMidiOuverte{std::move(instrument)};
   return MMSYSERR_NOERROR;

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AlsaMuet.h"
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "Diagnostic.h"
 #include "Systeme.h"
 
 namespace {
@@ -14,22 +18,24 @@ constexpr int bloc = 64;  // FluidSynth renders in blocks of 64 frames
 
 double secondes(std::chrono::nanoseconds t) { return std::chrono::duration<double>(t).count(); }
 
-// FluidSynth reports to stderr by default; a failed driver is an expected
-// outcome here (the next back end is tried), not something to print.
-void tairJournal() {
-  static const bool fait = [] {
-    for (int niveau : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(niveau, nullptr, nullptr);
-    return true;
-  }();
-  (void)fait;
+// A failed step for the thread's Diagnostic, with what the library said meanwhile.
+void echec(const std::string& etape, const std::string& raison) {
+  Diagnostic* d = diagnosticEnCours();
+  if (d == nullptr) return;
+  const std::string dit = d->messages();
+  d->echec(etape, dit.empty() ? raison : raison + " (" + dit + ")");
+}
+
+// Library messages of a step that went well are not kept.
+void oublieMessages() {
+  if (Diagnostic* d = diagnosticEnCours()) d->messages();
 }
 }  // namespace
 
 SynthFluide::SynthFluide(const ReglagesSynth& r) : reglages_(r) {}
 
 std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r) {
-  tairJournal();
-  tairAlsa();
+  captureJournauxSon();
   std::unique_ptr<SynthFluide> s(new SynthFluide(r));
   if (!s->charge()) return nullptr;
   // Sample 0 is now; with a driver its calls correct this from the first one on.
@@ -39,33 +45,86 @@ std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r) {
 }
 
 bool SynthFluide::charge() {
+  const std::string etape = "soundfont " + reglages_.soundfont;
+  if (Diagnostic* d = diagnosticEnCours()) d->etape(etape);
   settings_ = new_fluid_settings();
-  if (settings_ == nullptr) return false;
+  if (settings_ == nullptr) {
+    echec("FluidSynth", "réglages non créés");
+    return false;
+  }
   fluid_settings_setnum(settings_, "synth.sample-rate", reglages_.frequence);
   fluid_settings_setnum(settings_, "synth.gain", reglages_.gain);
   fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
   fluid_settings_setint(settings_, "audio.period-size", reglages_.taillePeriode);
   fluid_settings_setint(settings_, "audio.periods", reglages_.periodes);
   synth_ = new_fluid_synth(settings_);
-  if (synth_ == nullptr) return false;
-  // Only a SoundFont file: FluidSynth hands anything else to its DLS loader,
-  // which complains on stderr about a file that is neither.
-  if (access(reglages_.soundfont.c_str(), R_OK) != 0 || fluid_is_soundfont(reglages_.soundfont.c_str()) == 0)
+  if (synth_ == nullptr) {
+    echec("FluidSynth", "synthétiseur non créé");
     return false;
-  return fluid_synth_sfload(synth_, reglages_.soundfont.c_str(), 1) != FLUID_FAILED;
+  }
+  // Only a SoundFont file: FluidSynth hands anything else to its DLS loader,
+  // which complains about a file that is neither.
+  if (access(reglages_.soundfont.c_str(), R_OK) != 0) {
+    echec(etape, std::strerror(errno));
+    return false;
+  }
+  if (fluid_is_soundfont(reglages_.soundfont.c_str()) == 0) {
+    echec(etape, "pas un fichier SoundFont");
+    return false;
+  }
+  if (fluid_synth_sfload(synth_, reglages_.soundfont.c_str(), 1) == FLUID_FAILED) {
+    echec(etape, "chargement refusé");
+    return false;
+  }
+  oublieMessages();
+  return true;
 }
 
 bool SynthFluide::ouvrePilote() {
   for (const std::string& nom : reglages_.pilotes) {
     if (nom == "jack") continue;  // needs a server of its own, and crashes without one
+    oublieMessages();
+    if (Diagnostic* d = diagnosticEnCours()) d->etape("sortie audio " + nom);
     fluid_settings_setstr(settings_, "audio.driver", nom.c_str());
     driver_ = new_fluid_audio_driver2(settings_, &SynthFluide::rappelAudio, this);
     if (driver_ != nullptr) {
       pilote_ = nom;
+      rend_ = true;
+      oublieMessages();
       return true;
     }
+    echec("sortie audio " + nom, "ne s'ouvre pas");
   }
   return false;
+}
+
+void SynthFluide::fermeAudio() {
+  rend_ = false;
+  if (driver_ != nullptr) delete_fluid_audio_driver(driver_);  // its thread stops before this returns
+  driver_ = nullptr;
+}
+
+void SynthFluide::reprend() {
+  std::lock_guard<std::mutex> l(verrou_);
+  file_.clear();
+  dernier_ = 0;
+  fluid_synth_all_sounds_off(synth_, -1);
+  // The sample clock stood still while nothing rendered: it goes on from
+  // here, and the next driver's first call sets the mapping again.
+  decalage_ = static_cast<double>(rendus_.load()) - reglages_.frequence * secondes(systeme().monotone());
+  recale_ = false;
+}
+
+void SynthFluide::laisseFinir() {
+  // Called on the output's worker, never on the GUI thread: a plain sleep.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(latenceMs()) + 200);
+  while (rend_ && std::chrono::steady_clock::now() < limite) {
+    {
+      std::lock_guard<std::mutex> l(verrou_);
+      if (file_.empty()) return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 SynthFluide::~SynthFluide() {
@@ -79,7 +138,7 @@ SynthFluide::~SynthFluide() {
       }
       systeme().dormir(5);
     }
-    delete_fluid_audio_driver(driver_);  // the driver before the synthesiser it renders
+    fermeAudio();  // the driver before the synthesiser it renders
   }
   if (synth_ != nullptr) delete_fluid_synth(synth_);
   if (settings_ != nullptr) delete_fluid_settings(settings_);
@@ -92,9 +151,10 @@ std::int64_t SynthFluide::echantillonDe(std::chrono::nanoseconds envoi) {
 void SynthFluide::envoie(std::uint32_t message) {
   const std::int64_t quand = echantillonDe(systeme().monotone());
   std::lock_guard<std::mutex> l(verrou_);
+  if (!reglages_.pilotes.empty() && !rend_) return;  // no driver renders now
   // With a driver, messages more than a second overdue mean nothing renders
   // any more (the sound server went away): drop them rather than pile up.
-  while (driver_ != nullptr && !file_.empty() && file_.front().echantillon < quand - reglages_.frequence)
+  while (!reglages_.pilotes.empty() && !file_.empty() && file_.front().echantillon < quand - reglages_.frequence)
     file_.pop_front();
   dernier_ = std::max(dernier_, quand);  // never before a message sent earlier
   file_.push_back({dernier_, message});

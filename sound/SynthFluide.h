@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Instrument.h"
+#include "SortieAudio.h"
 
 extern "C" {
 typedef struct _fluid_hashtable_t fluid_settings_t;
@@ -46,22 +47,38 @@ struct ReglagesSynth {
   int latenceEchantillons() const { return 2 * taillePeriode; }
 };
 
-class SynthFluide : public Instrument {
+class SynthFluide : public Instrument, public SortieAudio {
  public:
-  // Null when the soundfont does not load or, with drivers, none opens.
+  // Null when the soundfont does not load or, with drivers, none opens. Each
+  // failed step (the soundfont, every audio output tried) is said to the
+  // thread's Diagnostic.
   static std::unique_ptr<SynthFluide> cree(const ReglagesSynth& r);
-  ~SynthFluide() override;  // waits for the last scheduled events, then driver, then synth
+  // With its driver still open: waits for the last scheduled events, then
+  // deletes driver, then synth. The output's worker closes the driver first,
+  // so that this never waits on a sound server on the GUI thread.
+  ~SynthFluide() override;
   SynthFluide(const SynthFluide&) = delete;
   SynthFluide& operator=(const SynthFluide&) = delete;
 
+  // With drivers, a message sent while no driver renders is dropped: it
+  // would otherwise sound late, whenever an output opens again.
   void envoie(std::uint32_t message) override;
+  SortieAudio* audio() override { return reglages_.pilotes.empty() ? nullptr : this; }
+
+  // SortieAudio: the driver's life (see SortieAudio.h).
+  bool ouvreAudio() override { return ouvrePilote(); }
+  void fermeAudio() override;
+  bool audioOuvert() const override { return rend_.load(); }
+  std::int64_t echantillons() const override { return rendus_.load(); }
+  void reprend() override;
+  void laisseFinir() override;
+  std::string nomAudio() const override { return pilote_; }
 
   // Offline: renders n frames of stereo audio into gauche and droite.
   void rend(int n, float* gauche, float* droite);
 
   double latenceMs() const { return 1000.0 * reglages_.latenceEchantillons() / reglages_.frequence; }
   const std::string& pilote() const { return pilote_; }  // "" offline
-  std::int64_t echantillons() const { return rendus_.load(); }
   int enRetard() const { return enRetard_.load(); }  // events that arrived after their time
 
  private:
@@ -82,6 +99,7 @@ class SynthFluide : public Instrument {
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   fluid_audio_driver_t* driver_ = nullptr;
+  std::atomic<bool> rend_{false};  // a driver is open and renders
   std::string pilote_;
 
   std::mutex verrou_;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "FilSortie.h"
 #include "Peripheriques.h"
 #include "Systeme.h"
 #include "Tirage.h"
@@ -81,7 +82,10 @@ void relacheTout(TMidi& m) {
 }
 }  // namespace
 
-TMidi::Figure::Figure() { ++ligne.profondeur; }
+TMidi::Figure::Figure() {
+  // The output may have been closed while idle: it opens again first.
+  if (ligne.profondeur++ == 0) filSortie::avantFigure();
+}
 
 TMidi::Figure::~Figure() {
   if (--ligne.profondeur > 0) return;
@@ -100,6 +104,7 @@ TMidi::TMidi() { Etat = Ouvre(); }
 
 std::int32_t TMidi::Ouvre() {
   if (midiOutGetNumDevs() == 0) {
+    filSortie::ditPourquoiSansSon();
     systeme().messageSimple(texteAucunInstrument);
     return -1;
   }
@@ -151,40 +156,22 @@ void TMidi::Hasard() {
   for (int k = 0; k < 10; ++k) JoueNote(static_cast<std::uint8_t>(72 + hasard(systeme(), 24)), 50);
 }
 
-namespace {
-PreparationMidi* preparationEnCours = nullptr;
-}
+PreparationMidi::PreparationMidi() { preparePeripheriques(); }
 
-PreparationMidi::PreparationMidi() {
-  fil_ = std::thread([] {
-    // The list of outputs keeps what it found; a failure here (out of
-    // memory) only means the search is made again, or found empty, later.
-    try {
-      peripheriqueChoisi();
-    } catch (...) {
-    }
-  });
-  preparationEnCours = this;
-}
+PreparationMidi::~PreparationMidi() = default;
 
-PreparationMidi::~PreparationMidi() {
-  attend();
-  if (preparationEnCours == this) preparationEnCours = nullptr;
-}
-
-void PreparationMidi::attend() {
-  if (fil_.joinable()) fil_.join();
-}
+void PreparationMidi::attend() { peripheriqueChoisi(); }
 
 void creeMidi() {
-  if (preparationEnCours != nullptr) preparationEnCours->attend();
-  if (Midi == nullptr) Midi = new TMidi();
+  if (Midi == nullptr) Midi = new TMidi();  // the output's count waits for the preparation, bounded
 }
 
 void fermeMidi() {
-  if (Midi == nullptr) return;
-  TMidi* m = Midi;
-  Midi = nullptr;
-  m->Ferme();
-  delete m;
+  if (Midi != nullptr) {
+    TMidi* m = Midi;
+    Midi = nullptr;
+    m->Ferme();
+    delete m;
+  }
+  filSortie::termine();
 }

@@ -15,7 +15,6 @@
 // last one: late wake-ups then do not add up from one chord to the next.
 #include <cstdint>
 #include <string>
-#include <thread>
 
 #include "SortieMidi.h"
 
@@ -58,30 +57,30 @@ class TMidi {
 // The one instance, from program start to program end.
 extern TMidi* Midi;
 // At start-up, before any window is shown: creates and opens Midi (showing
-// the "no device" box when there is none), after waiting for the
-// PreparationMidi in progress, if any.
+// the "no device" box when there is none, after a stderr line saying why).
+// With a PreparationMidi in progress, it waits for it first, at most 2 s.
 void creeMidi();
 
 // Finds and readies the MIDI output (for the embedded synthesiser: its
-// soundfont loaded and its audio output opened, tens of milliseconds) on a
-// thread of its own from construction on, so that this overlaps the building
-// of the window. That thread makes no window call, and reads the environment
-// and the locale: make it once nothing changes them any more (after the
-// application object). creeMidi waits for it, then opens what it found. At
-// most one at a time; the destructor waits for the thread too.
+// soundfont loaded and its audio output opened, tens of milliseconds) on the
+// output's worker (FilSortie.h) from construction on, so that this overlaps
+// the building of the window. That thread makes no window call, and reads
+// the environment and the locale: make it once nothing changes them any more
+// (after the application object). creeMidi waits for it, at most 2 s; past
+// that the program goes on without sound. Nothing, the destructor included,
+// ever waits for it longer.
 class PreparationMidi {
  public:
   PreparationMidi();
   ~PreparationMidi();
   PreparationMidi(const PreparationMidi&) = delete;
   PreparationMidi& operator=(const PreparationMidi&) = delete;
-  void attend();  // until the output is ready (or known absent)
-
- private:
-  std::thread fil_;
+  void attend();  // until the output is ready, known absent, or the bound has passed
 };
-// At the end: releases any note still sounding, Ferme, then destroys Midi.
-// Safe to call twice; this is also the silence-and-close to run (from the
-// GUI thread, not from inside a signal handler) when the program is asked to
-// end by a signal. Players do nothing once Midi is null.
+// At the end: releases any note still sounding, Ferme, destroys Midi, then
+// lets the output's worker close the audio output (at most 1 s; nothing when
+// it is already closed or its worker was abandoned). Safe to call twice;
+// this is also the silence-and-close to run (from the GUI thread, not from
+// inside a signal handler) when the program is asked to end by a signal.
+// Players do nothing once Midi is null.
 void fermeMidi();

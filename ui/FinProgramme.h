@@ -7,7 +7,10 @@
 //   1. the end is requested (finDemandee()), so nothing starts to play;
 //   2. what must still be written is written (one marked place in the .cpp);
 //   3. the window goes, and with it the series' state;
-//   4. the MIDI output is silenced, no note left sounding, and closed.
+//   4. the MIDI output is silenced, no note left sounding, and closed: its
+//      worker lets the last notes sound and closes the audio output (at most
+//      1 s); an output already closed while idle, or a search abandoned at
+//      start because it hung, is not waited for at all.
 // A second call does nothing more. Every new way out, and everything that
 // must be finished or released at the end, goes through here.
 #include <memory>

@@ -9,110 +9,49 @@
 // of ms whatever the program does. Their timing on the synthesiser's own
 // clock is checked offline (test_synth_fluide).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "AnalyseSon.h"
 #include "Audition.h"
+#include "CaptureErreurs.h"
 #include "Peripheriques.h"
-#include "Systeme.h"
+#include "ServeurPulse.h"
 #include "Umidi.h"
 
-extern char** environ;
-
 namespace {
-constexpr int frequence = 44100;
-
-pid_t lance(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t p = -1;
-  if (posix_spawnp(&p, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return p;
-}
-
-void arrete(pid_t p) {
-  if (p <= 0) return;
-  kill(p, SIGTERM);
-  for (int k = 0; k < 100; ++k) {  // at most 2 s, then for good
-    if (waitpid(p, nullptr, WNOHANG) == p) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(p, SIGKILL);
-  waitpid(p, nullptr, 0);
-}
-
-bool programme(const char* nom) {
-  const std::string cmd = std::string("command -v ") + nom + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
+constexpr int frequence = ServeurPulse::frequence;
 
 class SortiePulse : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!programme("pulseaudio") || !programme("parec")) GTEST_SKIP() << "pulseaudio or parec not installed";
+    if (!programmeInstalle("pulseaudio") || !programmeInstalle("parec")) GTEST_SKIP() << "pulseaudio or parec not installed";
     if (access("/usr/share/sounds/sf2/default-GM.sf2", R_OK) != 0) GTEST_SKIP() << "no soundfont";
-    char modele[] = "/tmp/tonalites-pulse-XXXXXX";
-    ASSERT_NE(mkdtemp(modele), nullptr);
-    dossier = modele;
-    setenv("XDG_RUNTIME_DIR", dossier.c_str(), 1);
-    setenv("PULSE_RUNTIME_PATH", (dossier + "/pulse").c_str(), 1);
-    // This server and no other (a desktop's own would play the test aloud).
-    setenv("PULSE_SERVER", ("unix:" + dossier + "/pulse/native").c_str(), 1);
-    serveur = lance({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--high-priority=yes", "--realtime=yes",
-                     "--load=module-null-sink sink_name=essai norewinds=1 rate=44100 channels=2",
-                     "--load=module-native-protocol-unix"});
-    ASSERT_GT(serveur, 0);
-    struct stat st{};
-    for (int k = 0; k < 250 && stat((dossier + "/pulse/native").c_str(), &st) != 0; ++k)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(stat((dossier + "/pulse/native").c_str(), &st), 0) << "the server did not start within 5 s";
-    enregistrement = dossier + "/son.raw";
+    ASSERT_TRUE(serveur.prepare());
+    ASSERT_TRUE(serveur.demarre()) << "the server did not start within 5 s";
   }
   void TearDown() override {
     fermeMidi();
     retablitPeripheriques();
-    arrete(enregistreur);
-    arrete(serveur);
-    if (!dossier.empty()) std::system(("rm -rf '" + dossier + "'").c_str());
+    serveur.nettoie();
   }
   // Records the server's output while Midi plays the DO major question.
   std::vector<float> joueQuestion() {
-    unlink(enregistrement.c_str());
-    enregistreur = lance({"parec", "--raw", "--format=float32le", "--rate=44100", "--channels=1",
-                          "--latency-msec=200", "-d", "essai.monitor", enregistrement});
-    if (enregistreur <= 0) return {};
-    systeme().dormir(500);
-    EtatSerie e;
-    e.ton = 1;
-    e.tonique = 60;
-    e.exercice = 1;
-    Audition(e, [](const std::string&) {});
-    systeme().dormir(300);
-    arrete(enregistreur);
-    enregistreur = -1;
-    std::ifstream f(enregistrement, std::ios::binary);
-    std::vector<float> s;
-    float x;
-    while (f.read(reinterpret_cast<char*>(&x), sizeof x)) s.push_back(x);
-    return s;
+    return serveur.enregistre([] {
+      EtatSerie e;
+      e.ton = 1;
+      e.tonique = 60;
+      e.exercice = 1;
+      Audition(e, [](const std::string&) {});
+    });
   }
 
-  std::string dossier, enregistrement;
-  pid_t serveur = -1, enregistreur = -1;
+  ServeurPulse serveur;
 };
 }  // namespace
 
@@ -159,4 +98,41 @@ TEST_F(SortiePulse, TheDefaultOutputSoundsTheQuestionInTune) {
     SCOPED_TRACE("note " + std::to_string(notes[n]));
     EXPECT_EQ(r.classe[n], notes[n] % 12);
   }
+}
+
+// The sound server stops and starts again mid-session (by its PID): the
+// program says once that its output stopped, and the next question, asked
+// after the loss can be seen (the sample clock stood still for 1 s), opens
+// the output again and sounds in tune.
+TEST_F(SortiePulse, AfterTheSoundServerRestartsTheNextQuestionSounds) {
+  retablitPeripheriques();
+  CaptureErreurs erreurs;
+  {
+    PreparationMidi preparation;
+    creeMidi();
+  }
+  ASSERT_EQ(Midi->Etat, 0);
+  EXPECT_NEAR(ecoute(joueQuestion()).la, 440.0, 440.0 * 0.02) << "before the restart";
+  serveur.arrete();
+  ASSERT_TRUE(serveur.demarre()) << "the server did not start again within 5 s";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const auto s = joueQuestion();
+  const Ecoute r = ecoute(s);
+  EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02) << "after the restart";
+  // The figure sounds too. Its notes' places and pitches are the first test's
+  // business: on a loaded machine the first seconds of a new stream can shift
+  // them by tens of ms, which the analysis above then reads as other notes.
+  std::size_t a = 0;
+  while (a < s.size() && std::abs(s[a]) < 0.02f) ++a;
+  const auto debut = a + static_cast<std::size_t>(1.2 * frequence), fin = a + static_cast<std::size_t>(3.4 * frequence);
+  ASSERT_LT(fin, s.size()) << "the recording holds the question";
+  EXPECT_GT(crete(std::vector<float>(s.begin() + static_cast<long>(debut), s.begin() + static_cast<long>(fin))), 0.05f)
+      << "the figure after the A";
+  const std::string dit = erreurs.texte();
+  std::printf("%s", dit.c_str());
+  const std::string perte = "la sortie audio pulseaudio ne rend plus rien";
+  const auto perdue = dit.find(perte);
+  EXPECT_NE(perdue, std::string::npos) << dit;
+  EXPECT_EQ(dit.find("ne rend plus rien", perdue + perte.size()), std::string::npos) << "said once";
+  EXPECT_NE(dit.find("la sortie audio pulseaudio rend de nouveau"), std::string::npos) << dit;
 }

@@ -1,0 +1,128 @@
+#include "Diagnostic.h"
+
+#include <alsa/asoundlib.h>
+#include <fluidsynth.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+
+namespace {
+thread_local Diagnostic* collecte = nullptr;
+// Errors said on threads with no collection (a driver's thread), kept for the
+// next line about the output; the first few only.
+std::mutex verrouOrphelins;
+std::vector<std::string> orphelins;
+
+std::string uneLigne(std::string_view texte) {
+  std::string s(texte);
+  for (char& c : s)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void journalFluide(int niveau, const char* texte, void*) {
+  messageBibliotheque("FluidSynth", texte != nullptr ? texte : "", niveau <= FLUID_ERR);
+}
+
+// libasound's handler is printf-like; the file and line it passes are its own.
+void journalAlsa(const char*, int, const char* fonction, int erreur, const char* format, ...) {
+  char texte[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(texte, sizeof texte, format, args);
+  va_end(args);
+  std::string s = texte;
+  if (erreur != 0) s += std::string(" (") + snd_strerror(erreur) + ")";
+  if (fonction != nullptr && *fonction != '\0') s = std::string(fonction) + ": " + s;
+  messageBibliotheque("ALSA", s, true);
+}
+}  // namespace
+
+void Diagnostic::etape(std::string_view texte) {
+  std::lock_guard<std::mutex> l(verrou_);
+  etape_ = texte;
+}
+
+std::string Diagnostic::etapeEnCours() const {
+  std::lock_guard<std::mutex> l(verrou_);
+  return etape_;
+}
+
+void Diagnostic::echec(std::string_view etape, std::string_view raison) {
+  std::lock_guard<std::mutex> l(verrou_);
+  echecs_.push_back(uneLigne(etape) + ": " + uneLigne(raison));
+}
+
+void Diagnostic::message(std::string_view texte) {
+  std::lock_guard<std::mutex> l(verrou_);
+  enAttente_.push_back(uneLigne(texte));
+}
+
+std::string Diagnostic::messages() {
+  std::lock_guard<std::mutex> l(verrou_);
+  std::string s;
+  for (const auto& m : enAttente_) s += (s.empty() ? "" : " / ") + m;
+  enAttente_.clear();
+  return s;
+}
+
+std::vector<std::string> Diagnostic::echecs() const {
+  std::lock_guard<std::mutex> l(verrou_);
+  return echecs_;
+}
+
+void Diagnostic::efface() {
+  std::lock_guard<std::mutex> l(verrou_);
+  etape_.clear();
+  echecs_.clear();
+  enAttente_.clear();
+}
+
+void Diagnostic::reprend(const Diagnostic& autre) {
+  const auto e = autre.echecs();
+  std::lock_guard<std::mutex> l(verrou_);
+  echecs_.insert(echecs_.end(), e.begin(), e.end());
+}
+
+std::string Diagnostic::ligne() const {
+  std::lock_guard<std::mutex> l(verrou_);
+  std::string s;
+  for (const auto& e : echecs_) s += (s.empty() ? "" : "; ") + e;
+  return s;
+}
+
+CollecteDiagnostic::CollecteDiagnostic(Diagnostic& d) : avant_(collecte) { collecte = &d; }
+
+CollecteDiagnostic::~CollecteDiagnostic() { collecte = avant_; }
+
+Diagnostic* diagnosticEnCours() { return collecte; }
+
+void messageBibliotheque(std::string_view source, std::string_view texte, bool grave) {
+  if (collecte != nullptr) {
+    collecte->message(std::string(source) + ": " + std::string(texte));
+  } else if (grave) {
+    std::lock_guard<std::mutex> l(verrouOrphelins);
+    if (orphelins.size() < 4) orphelins.push_back(uneLigne(std::string(source) + ": " + std::string(texte)));
+  }
+}
+
+std::string messagesSansCollecte() {
+  std::lock_guard<std::mutex> l(verrouOrphelins);
+  std::string s;
+  for (const auto& m : orphelins) s += (s.empty() ? "" : " / ") + m;
+  orphelins.clear();
+  return s;
+}
+
+void captureJournauxSon() {
+  static const bool fait = [] {
+    for (int niveau : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO})
+      fluid_set_log_function(niveau, &journalFluide, nullptr);
+    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    snd_lib_error_set_handler(&journalAlsa);
+    return true;
+  }();
+  (void)fait;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Why there is no sound. While the output is looked for, each back end says
+// which step it tried and how it failed ("soundfont …: No such file or
+// directory", "sortie audio pulseaudio: …"); the libraries it goes through
+// (FluidSynth, ALSA, RtMidi) report into the same place instead of writing
+// to stderr themselves. When no output works, the steps make one stderr line.
+//
+// Collection is per thread: a Diagnostic in scope (CollecteDiagnostic)
+// receives what is said on its thread. A library error said on a thread with
+// no collection in progress (a driver's own thread after the server went
+// away) is kept for the next line about the output (messagesSansCollecte);
+// a warning there is dropped.
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Safe to read from another thread while it is being filled (the start reads
+// the step in progress of a preparation that does not answer).
+class Diagnostic {
+ public:
+  // The step now being tried ("synthétiseur intégré: sortie audio pulseaudio").
+  void etape(std::string_view texte);
+  std::string etapeEnCours() const;
+  // A step failed: "what was tried: why".
+  void echec(std::string_view etape, std::string_view raison);
+  // A message of a library, kept until the step that caused it ends.
+  void message(std::string_view texte);
+  // The library messages said since the last call, joined, then forgotten.
+  std::string messages();
+
+  std::vector<std::string> echecs() const;
+  // Every failed step, in order, on one line: "a: x; b: y".
+  std::string ligne() const;
+  void efface();
+  // Adds the failed steps of another (a search made on another thread).
+  void reprend(const Diagnostic& autre);
+
+ private:
+  mutable std::mutex verrou_;
+  std::string etape_;
+  std::vector<std::string> echecs_;
+  std::vector<std::string> enAttente_;
+};
+
+// Makes d the collection of this thread for its lifetime (nestable: the
+// previous one comes back after).
+class CollecteDiagnostic {
+ public:
+  explicit CollecteDiagnostic(Diagnostic& d);
+  ~CollecteDiagnostic();
+  CollecteDiagnostic(const CollecteDiagnostic&) = delete;
+  CollecteDiagnostic& operator=(const CollecteDiagnostic&) = delete;
+
+ private:
+  Diagnostic* avant_;
+};
+
+// The collection of this thread, or null.
+Diagnostic* diagnosticEnCours();
+
+// A message of a library (error when grave): into this thread's collection,
+// or, with none, kept when grave. Line breaks become spaces.
+void messageBibliotheque(std::string_view source, std::string_view texte, bool grave);
+// The errors kept from threads with no collection, joined, then forgotten.
+std::string messagesSansCollecte();
+
+// Routes FluidSynth's log and libasound's error handler through
+// messageBibliotheque, once for the process.
+void captureJournauxSon();

@@ -1,0 +1,31 @@
+#pragma once
+// An instrument whose sound goes out through an audio output that can be
+// closed and opened again while the instrument lives (the embedded
+// synthesiser and its audio driver). Only the output's worker (FilSortie.h)
+// calls these, one at a time; the instrument's messages keep coming from the
+// GUI thread meanwhile.
+#include <cstdint>
+#include <string>
+
+class SortieAudio {
+ public:
+  virtual ~SortieAudio() = default;
+  // Opens the first audio output that works, and starts rendering. False
+  // when none opens (the reasons go to the thread's Diagnostic).
+  virtual bool ouvreAudio() = 0;
+  // Stops rendering and closes the output. Can block for as long as a hung
+  // sound server keeps it.
+  virtual void fermeAudio() = 0;
+  virtual bool audioOuvert() const = 0;
+  // Frames rendered so far: stands still when nothing renders.
+  virtual std::int64_t echantillons() const = 0;
+  // Before an output renders again: the messages still waiting are dropped,
+  // every voice is silenced (notes left held when the output stopped), and
+  // the clock starts again from now.
+  virtual void reprend() = 0;
+  // Waits, bounded, for the messages already sent to be rendered (the last
+  // All Notes Off of the program's end).
+  virtual void laisseFinir() = 0;
+  // The audio output in use or last used ("pulseaudio"); "" before any.
+  virtual std::string nomAudio() const = 0;
+};

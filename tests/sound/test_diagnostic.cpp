@@ -1,0 +1,96 @@
+// Why there is no sound: with no output at all, one stderr line names each
+// step that failed and why, the libraries' own messages inside it rather
+// than on lines of their own; the box's text does not change.
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "BancSon.h"
+#include "CaptureErreurs.h"
+#include "EnPlace.h"
+#include "PortAlsa.h"
+#include "SynthFluide.h"
+
+namespace {
+const char* const soundfont = "/usr/share/sounds/sf2/default-GM.sf2";
+
+struct CasSansSon {
+  const char* nom;
+  std::string soundfont;
+  std::vector<std::string> pilotes;
+  std::vector<std::string> attendus;  // in the line, in this order
+  std::vector<std::string> absents;
+};
+
+bool contientDansLOrdre(const std::string& ligne, const std::vector<std::string>& morceaux) {
+  std::size_t depuis = 0;
+  for (const auto& m : morceaux) {
+    const auto p = ligne.find(m, depuis);
+    if (p == std::string::npos) return false;
+    depuis = p + m.size();
+  }
+  return true;
+}
+}  // namespace
+
+using Diagnostic_ = BancSon;
+
+TEST_F(Diagnostic_, EachFailedStepIsNamedOnOneLineWithItsCause) {
+  const bool sf = access(soundfont, R_OK) == 0;
+  // No sound server to reach, and none started for us.
+  VariableEnPlace serveur("PULSE_SERVER", "unix:/nonexistent/tonalites/pulse/native");
+  VariableEnPlace alsa("ALSA_CONFIG_PATH", "/nonexistent/tonalites/alsa.conf");
+  std::vector<CasSansSon> cas = {
+      {"missing soundfont",
+       "/nonexistent/default-GM.sf2",
+       {"pulseaudio"},
+       {"pas de son: ", "soundfont /nonexistent/default-GM.sf2: No such file or directory"},
+       {"sortie audio"}},
+      {"not a soundfont", "/etc/hostname", {"pulseaudio"}, {"soundfont /etc/hostname: pas un fichier SoundFont"}, {}},
+  };
+  if (sf) {
+    cas.push_back({"no sound server",
+                   soundfont,
+                   {"pulseaudio", "alsa"},
+                   {"pas de son: ", "sortie audio pulseaudio: ne s'ouvre pas (FluidSynth: ",
+                    "sortie audio alsa: ne s'ouvre pas ("},
+                   {"soundfont"}});
+  }
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ReglagesSynth r;
+    r.soundfont = c.soundfont;
+    r.pilotes = c.pilotes;
+    ListePeripheriques l;
+    l.push_back(std::make_unique<PeripheriqueSynth>(r));
+    l.push_back(std::make_unique<PeripheriquePortAlsa>());
+    remplacePeripheriques(std::move(l));
+    sys.messages.clear();
+    std::vector<std::string> lignes;
+    {
+      CaptureErreurs erreurs;
+      creeMidi();
+      lignes = erreurs.lignes();
+    }
+    EXPECT_EQ(Midi->Etat, -1);
+    ASSERT_EQ(sys.messages.size(), 1u);
+    EXPECT_EQ(sys.messages[0], "Aucun instrument MIDI n'a été trouvé");
+    ASSERT_EQ(lignes.size(), 1u) << "one line, the libraries' messages inside it:\n"
+                                 << ::testing::PrintToString(lignes);
+    EXPECT_EQ(lignes[0].rfind(program_invocation_short_name + std::string(": pas de son: "), 0), 0u) << lignes[0];
+    EXPECT_TRUE(contientDansLOrdre(lignes[0], c.attendus)) << lignes[0];
+    for (const auto& a : c.absents) EXPECT_EQ(lignes[0].find(a), std::string::npos) << lignes[0];
+    // Whether an ALSA sequencer exists is always said, whatever the machine has.
+    EXPECT_NE(lignes[0].find("séquenceur ALSA: "), std::string::npos) << lignes[0];
+    fermeMidi();
+  }
+}
+
+TEST_F(Diagnostic_, AWorkingOutputSaysNothing) {
+  CaptureErreurs erreurs;
+  creeMidi();
+  EXPECT_EQ(Midi->Etat, 0);
+  fermeMidi();
+  EXPECT_EQ(erreurs.texte(), "");
+}

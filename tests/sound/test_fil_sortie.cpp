@@ -1,0 +1,328 @@
+// The output's worker, in virtual time: the bound on the start, a lost output
+// noticed and opened again at the next figure, an idle output closed, and an
+// end that waits for nothing it need not.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "BancSon.h"
+#include "CaptureErreurs.h"
+#include "FilSortie.h"
+#include "RegleSortie.h"
+#include "SortieAudio.h"
+#include "SortieMidi.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+struct CasRegle {
+  const char* nom;
+  std::vector<std::int64_t> echantillons;  // sample clock at each examination, one every 250 ms
+  std::int64_t activiteMs;                  // last activity
+  RegleSortie::Decision derniere;           // decision at the last examination
+};
+
+TEST(RegleSortieTest, DecidesFromTheSampleClockAndTheLastActivity) {
+  using D = RegleSortie::Decision;
+  const std::vector<CasRegle> cas = {
+      {"rendering, just used", {0, 100, 200, 300, 400}, 900, D::rien},
+      {"stopped for 750 ms: not yet lost", {0, 100, 100, 100, 100}, 900, D::rien},
+      {"stopped for 1 s: lost", {0, 100, 100, 100, 100, 100}, 1000, D::perdue},
+      {"stopped since it opened, 1 s", {5, 5, 5, 5, 5}, 1000, D::perdue},
+      {"moving again just in time", {0, 100, 100, 100, 100, 200}, 1000, D::rien},
+      {"rendering, idle 9.75 s", std::vector<std::int64_t>(40, 0), 0, D::rien},
+      {"rendering, idle 10 s", std::vector<std::int64_t>(41, 0), 0, D::repos},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    RegleSortie r;
+    // The idle cases render: their clock moves at every examination.
+    const bool bouge = std::string(c.nom).find("idle") != std::string::npos;
+    r.ouverte(0ms, c.echantillons.front());
+    D d = D::rien;
+    for (std::size_t k = 0; k < c.echantillons.size(); ++k) {
+      const std::int64_t e = bouge ? static_cast<std::int64_t>(k) * 100 + 1 : c.echantillons[k];
+      d = r.examine(std::chrono::milliseconds(250 * static_cast<std::int64_t>(k)), e,
+                    std::chrono::milliseconds(c.activiteMs));
+      if (k + 1 < c.echantillons.size()) {
+        EXPECT_EQ(d, D::rien) << "examination " << k;
+      }
+    }
+    EXPECT_EQ(d, c.derniere);
+  }
+}
+
+// The state of a factice audio output, kept by the test: the worker destroys
+// the instrument itself at the end. Its calls are noted in order; its sample
+// clock is set by the test.
+struct EtatFactice {
+  std::vector<std::string> appels() {
+    std::lock_guard<std::mutex> l(m);
+    return appels_;
+  }
+  void oublie() {
+    std::lock_guard<std::mutex> l(m);
+    appels_.clear();
+  }
+  void note(const char* a) {
+    std::lock_guard<std::mutex> l(m);
+    appels_.push_back(a);
+  }
+  std::atomic<bool> ouvert{true};
+  std::atomic<bool> reussit{true};
+  std::atomic<std::int64_t> horloge{0};
+  // An open that hangs until the test lets it go (a server that does not answer).
+  std::mutex mBloque;
+  std::condition_variable cvBloque;
+  bool bloque = false;
+  void attendSiBloque() {
+    std::unique_lock<std::mutex> l(mBloque);
+    cvBloque.wait(l, [this] { return !bloque; });
+  }
+  void debloque() {
+    std::lock_guard<std::mutex> l(mBloque);
+    bloque = false;
+    cvBloque.notify_all();
+  }
+
+ private:
+  std::mutex m;
+  std::vector<std::string> appels_;
+};
+
+class AudioFactice : public Instrument, public SortieAudio {
+ public:
+  explicit AudioFactice(std::shared_ptr<EtatFactice> e) : e_(std::move(e)) {}
+  void envoie(std::uint32_t) override {}
+  SortieAudio* audio() override { return this; }
+  bool ouvreAudio() override {
+    e_->note("ouvre");
+    e_->attendSiBloque();
+    e_->ouvert = e_->reussit.load();
+    return e_->ouvert;
+  }
+  void fermeAudio() override {
+    e_->note("ferme");
+    e_->ouvert = false;
+  }
+  bool audioOuvert() const override { return e_->ouvert; }
+  std::int64_t echantillons() const override { return e_->horloge; }
+  void reprend() override { e_->note("reprend"); }
+  void laisseFinir() override { e_->note("laisseFinir"); }
+  std::string nomAudio() const override { return "factice"; }
+
+ private:
+  std::shared_ptr<EtatFactice> e_;
+};
+
+class PeripheriqueFactice : public Peripherique {
+ public:
+  explicit PeripheriqueFactice(std::shared_ptr<EtatFactice> e) : e_(std::move(e)) {}
+  const char* nom() const override { return "factice"; }
+  bool present() override { return true; }
+  std::unique_ptr<Instrument> ouvre() override { return std::make_unique<AudioFactice>(e_); }
+
+ private:
+  std::shared_ptr<EtatFactice> e_;
+};
+
+// A search that does not answer until the test lets it (a hung sound server).
+struct Verrou {
+  std::mutex m;
+  std::condition_variable cv;
+  bool libre = false;
+  bool atteint = false;
+  void libere() {
+    std::lock_guard<std::mutex> l(m);
+    libre = true;
+    cv.notify_all();
+  }
+};
+
+class PeripheriqueBloque : public Peripherique {
+ public:
+  explicit PeripheriqueBloque(std::shared_ptr<Verrou> v) : v_(std::move(v)) {}
+  const char* nom() const override { return "sortie audio bloquée"; }
+  bool present() override {
+    std::unique_lock<std::mutex> l(v_->m);
+    v_->atteint = true;
+    v_->cv.notify_all();
+    v_->cv.wait(l, [this] { return v_->libre; });
+    return true;
+  }
+  std::unique_ptr<Instrument> ouvre() override {
+    ADD_FAILURE() << "the GUI thread opened what an abandoned search found";
+    return nullptr;
+  }
+
+ private:
+  std::shared_ptr<Verrou> v_;
+};
+
+class FilSortieTest : public BancSon {
+ protected:
+  void SetUp() override {
+    BancSon::SetUp();
+    avant = reglagesFil();
+    reglagesFil().pas = 1h;  // the worker examines only when asked: every step is the test's
+  }
+  void TearDown() override {
+    BancSon::TearDown();
+    reglagesFil() = avant;
+  }
+  // Midi on a factice audio output, opened.
+  EtatFactice& ouvreFactice() {
+    etat = std::make_shared<EtatFactice>();
+    ListePeripheriques l;
+    l.push_back(std::make_unique<PeripheriqueFactice>(etat));
+    remplacePeripheriques(std::move(l));
+    creeMidi();
+    EXPECT_EQ(Midi->Etat, 0);
+    filSortie::examine();  // the worker has taken the output in hand
+    etat->oublie();
+    return *etat;
+  }
+  std::shared_ptr<EtatFactice> etat;
+  ReglagesFil avant;
+};
+}  // namespace
+
+TEST_F(FilSortieTest, AStartThatDoesNotAnswerWithinTwoSecondsGoesOnWithoutSoundAndWaitsForNothing) {
+  auto verrou = std::make_shared<Verrou>();
+  ListePeripheriques l;
+  l.push_back(std::make_unique<PeripheriqueBloque>(verrou));
+  remplacePeripheriques(std::move(l));
+  std::vector<std::string> lignes;
+  {
+    CaptureErreurs erreurs;
+    {
+      PreparationMidi preparation;
+      {
+        std::unique_lock<std::mutex> v(verrou->m);
+        verrou->cv.wait(v, [&] { return verrou->atteint; });  // the worker is in the hung call
+      }
+      sys.avanceMs(2000);  // the bound, on the start's clock
+      creeMidi();
+    }  // the preparation ends without waiting for its worker
+    fermeMidi();  // so does the end
+    lignes = erreurs.lignes();
+  }
+  ASSERT_EQ(sys.messages.size(), 1u);
+  EXPECT_EQ(sys.messages[0], "Aucun instrument MIDI n'a été trouvé");
+  EXPECT_EQ(Midi, nullptr);
+  ASSERT_EQ(lignes.size(), 1u) << ::testing::PrintToString(lignes);
+  EXPECT_NE(lignes[0].find("pas de son: sortie audio bloquée ne répond pas après 2000 ms"), std::string::npos)
+      << lignes[0];
+  EXPECT_EQ(midiOutGetNumDevs(), 0u) << "what the worker fills is never read again";
+  verrou->libere();  // the abandoned worker ends on its own
+}
+
+TEST_F(FilSortieTest, ALostOutputIsSaidOnceAndOpenedAgainByTheNextFigureAfterItsNotesAreSilenced) {
+  EtatFactice& a = ouvreFactice();
+  CaptureErreurs erreurs;
+  a.horloge = 4096;
+  Midi->JoueNote(69, 500);  // renders: nothing to do
+  EXPECT_TRUE(a.appels().empty());
+  // The server goes away: the clock stands still from here on.
+  a.reussit = false;
+  sys.avanceMs(1000);
+  filSortie::examine();
+  EXPECT_EQ(a.appels(), (std::vector<std::string>{"ferme"}));
+  EXPECT_FALSE(filSortie::audioOuvert());
+  // Still away: the next two figures try again, play silently with their timing, nothing more is said.
+  for (int k = 0; k < 2; ++k) {
+    const auto debut = sys.maintenantMs();
+    Midi->Erreur();
+    EXPECT_EQ(sys.maintenantMs() - debut, 500);
+  }
+  EXPECT_EQ(a.appels(), (std::vector<std::string>{"ferme", "reprend", "ouvre", "reprend", "ouvre"}));
+  // Back: the next figure sounds, held notes silenced before the new output renders.
+  a.reussit = true;
+  a.oublie();
+  Midi->Bravo();
+  EXPECT_EQ(a.appels(), (std::vector<std::string>{"reprend", "ouvre"}));
+  EXPECT_TRUE(filSortie::audioOuvert());
+  const auto lignes = erreurs.lignes();
+  ASSERT_EQ(lignes.size(), 2u) << ::testing::PrintToString(lignes);
+  EXPECT_NE(lignes[0].find("la sortie audio factice ne rend plus rien"), std::string::npos) << lignes[0];
+  EXPECT_NE(lignes[1].find("la sortie audio factice rend de nouveau"), std::string::npos) << lignes[1];
+}
+
+TEST_F(FilSortieTest, TenSecondsWithNothingSoundingCloseTheOutputAndTheNextFigureOpensItFirst) {
+  EtatFactice& a = ouvreFactice();
+  Midi->JoueNote(69, 500);
+  for (int k = 1; k <= 39; ++k) {  // 9.75 s of silence, the clock running
+    sys.avanceMs(250);
+    a.horloge += 11025;
+    filSortie::examine();
+  }
+  EXPECT_TRUE(a.appels().empty()) << "still open after 9.75 s";
+  sys.avanceMs(250);
+  a.horloge += 11025;
+  filSortie::examine();
+  EXPECT_EQ(a.appels(), (std::vector<std::string>{"ferme"}));
+  a.oublie();
+  filSortie::bientot();  // the pointer enters the window
+  filSortie::examine();  // (lets the test see the worker done)
+  EXPECT_EQ(a.appels(), (std::vector<std::string>{"reprend", "ouvre"}));
+  a.oublie();
+  Midi->JoueNote(69, 500);
+  EXPECT_TRUE(a.appels().empty()) << "already open";
+}
+
+TEST_F(FilSortieTest, TheEndClosesAnOpenOutputAfterItsLastNotesAndAClosedOneAtOnce) {
+  for (const bool ouverte : {true, false}) {
+    SCOPED_TRACE(ouverte ? "open" : "closed while idle");
+    EtatFactice& a = ouvreFactice();
+    if (!ouverte) {
+      sys.avanceMs(10000);
+      a.horloge += 441000;
+      filSortie::examine();
+      a.oublie();
+    }
+    fermeMidi();
+    EXPECT_EQ(a.appels(), ouverte ? (std::vector<std::string>{"laisseFinir", "ferme"}) : std::vector<std::string>{});
+  }
+}
+
+// A clock that moves on by `pas` at every reading, so that a bounded wait
+// on it ends after a few readings.
+class SystemeQuiAvance : public SystemeGraines {
+ public:
+  std::chrono::nanoseconds monotone() override {
+    avance(pas);
+    return SystemeGraines::monotone();
+  }
+  std::chrono::nanoseconds pas{0};
+};
+
+TEST_F(FilSortieTest, AnOpenThatHangsIsWaitedForOnceWithinItsBoundAndNeverAgain) {
+  SystemeQuiAvance horloge;
+  const SystemeInstalle installe{horloge};
+  EtatFactice& a = ouvreFactice();  // on this clock from the start
+  horloge.avanceMs(1000);  // the server went away: the clock stood still for 1 s
+  filSortie::examine();
+  ASSERT_EQ(a.appels(), (std::vector<std::string>{"ferme"}));
+  a.oublie();
+  {
+    std::lock_guard<std::mutex> l(a.mBloque);
+    a.bloque = true;
+  }
+  horloge.pas = 20ms;  // the 100 ms bound passes after about five readings
+  const auto duree = [&] {
+    const auto debut = horloge.maintenantMs();
+    Midi->Erreur();
+    return horloge.maintenantMs() - debut;
+  };
+  const auto premiere = duree();  // waits for the open, then goes on silently
+  const auto deuxieme = duree();  // the open still hangs: no wait at all
+  EXPECT_GE(premiere - deuxieme, 80) << premiere << " ms, then " << deuxieme << " ms";
+  EXPECT_EQ(a.appels(), (std::vector<std::string>{"reprend", "ouvre"})) << "one attempt, not one a figure";
+  EXPECT_FALSE(filSortie::audioOuvert());
+  a.debloque();  // the server answers at last: the output renders
+  horloge.pas = 0ns;
+  filSortie::examine();
+  EXPECT_TRUE(filSortie::audioOuvert());
+}

@@ -1,0 +1,20 @@
+#include "ReveilSon.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "FilSortie.h"
+
+ReveilSon::ReveilSon() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+ReveilSon::~ReveilSon() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+}
+
+bool ReveilSon::eventFilter(QObject* cible, QEvent* evenement) {
+  const QEvent::Type t = evenement->type();
+  if (t == QEvent::Enter || t == QEvent::KeyPress) filSortie::bientot();  // a mutex and two flags when open
+  return QObject::eventFilter(cible, evenement);
+}
