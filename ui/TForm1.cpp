@@ -143,31 +143,34 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     branche(b, clic);
     return b;
   };
+  // The picture buttons have no caption: a screen reader reads these names.
   BitBtn1 = bitBtn("BitBtn1", 179, 375, 66, 66, imageJouer(), &TForm1::BitBtn1Click);
+  BitBtn1->setAccessibleName(QString("Nouvelle question"));
   BitBtn2 = bitBtn("BitBtn2", 561, 167, 50, 50, imageInutile(), &TForm1::BitBtn2Click);
   BitBtn2->hide();
   BitBtn3 = bitBtn("BitBtn3", 97, 375, 68, 66, imageAbandon(), &TForm1::BitBtn3Click);
+  BitBtn3->setAccessibleName(QString("Abandonner"));
   BitBtn3->hide();
   BitBtn4 = bitBtn("BitBtn4", 16, 376, 65, 65, imageRejouer(), &TForm1::BitBtn4Click);
+  BitBtn4->setAccessibleName(QString::fromUtf8("Réécouter"));
 
   // Answer buttons: majors in the left column, minors in the right, DO at the bottom.
   const auto reponse = [&](int n) {
-    auto* b = new QPushButton(QString::fromUtf8(tonalite(n).legende.data(),
-                                                static_cast<qsizetype>(tonalite(n).legende.size())),
-                              this);
+    const Tonalite& t = tonalite(n);
+    auto* b = new Bouton(this, QString::fromUtf8(t.legende.data(), static_cast<qsizetype>(t.legende.size())));
     b->setObjectName(QString("Button%1").arg(n));
+    b->setAccessibleName(QString::fromUtf8(t.parle.data(), static_cast<qsizetype>(t.parle.size())));
     b->setFont(policeComic(12));
-    b->setAutoDefault(false);
     b->setGeometry(n <= 12 ? 32 : 132, 304 - 24 * ((n - 1) % 12), 100, 25);
     branche(b, reponses[static_cast<std::size_t>(n)].clic);
     this->*reponses[static_cast<std::size_t>(n)].bouton = b;
   };
   for (int n = 1; n <= 13; ++n) reponse(n);
   BitBtn5 = bitBtn("BitBtn5", 608, 8, 25, 25, imageQuitter(), &TForm1::BitBtn5Click, 2);
+  BitBtn5->setAccessibleName(QString("Quitter"));
   for (int n = 14; n <= 24; ++n) reponse(n);
-  Button25 = new QPushButton(QString::fromUtf8("Paramètres"), this);
+  Button25 = new Bouton(this, QString::fromUtf8("Paramètres"));
   Button25->setObjectName("Button25");
-  Button25->setAutoDefault(false);
   Button25->setGeometry(496, 332, 105, 25);
   branche(Button25, &TForm1::Button25Click);
 
