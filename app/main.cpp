@@ -4,15 +4,15 @@
 // start) while the main window is built and set up by FormCreate. Then the
 // MIDI output is opened, its "no device" box thus still coming before any
 // window is shown; then the window is shown centred and the message loop
-// runs. At the end the window goes (and with it the series' note string),
-// then the MIDI output.
+// runs. Every way out then ends in termineProgramme (FinProgramme.h).
 #include <QByteArray>
 #include <QString>
 #include <memory>
 
 #include "Application.h"
 #include "ArretSignal.h"
-#include "Audition.h"
+#include "DemandeFin.h"
+#include "FinProgramme.h"
 #include "Images.h"
 #include "SystemeQt.h"
 #include "TForm1.h"
@@ -32,7 +32,7 @@ void choisitPlateforme() {
 int main(int argc, char** argv) {
   choisitPlateforme();
   Application app(argc, argv);
-  SystemeQt systemeQt;
+  SystemeQt systemeQt(fenetrePrincipaleFermee);
   installeSysteme(systemeQt);
   // Started once the application object has set the locale and the
   // environment as it needs (that thread reads both: PulseAudio, ALSA), and
@@ -59,7 +59,6 @@ int main(int argc, char** argv) {
     fenetre->show();
     code = Application::exec();
   }
-  fenetre.reset();
-  fermeMidi();
+  termineProgramme(fenetre);
   return code;
 }

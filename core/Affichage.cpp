@@ -3,8 +3,6 @@
 #include "TexteNombre.h"
 
 namespace {
-constexpr double pasDeNote = 21;  // moyenne before the first judgement of a series
-
 std::string texteMoyenne(const EtatSerie& e, const FormatsRegionaux& f) {
   return texteNombre(e.moyenne, 5, f.separateurDecimal);
 }
@@ -18,7 +16,7 @@ TextesAffiche textesAffiche(const EtatSerie& e, const FormatsRegionaux& f) {
   t.label6 = "Abandons : " + texteEntier(e.abandons);
   t.label7 = "Réflexion moy.: ";  // the average shows only after a judgement
   t.label8 = "Note  :";
-  if (e.moyenne != pasDeNote) t.label8 += texteMoyenne(e, f);
+  if (e.moyenne != EtatSerie::pasDeNote) t.label8 += texteMoyenne(e, f);
   return t;
 }
 
@@ -30,7 +28,7 @@ TextesNote calculeNote(EtatSerie& e, const FormatsRegionaux& f) {
   const std::int64_t jugements = std::int64_t{e.justes} + e.fausses + e.abandons;
   if (jugements > 0) e.moyenne = static_cast<double>(20 * std::int64_t{e.justes}) / static_cast<double>(jugements);
   t.label8 = "Moyenne  : ";
-  if (e.moyenne != pasDeNote) t.label8 += texteMoyenne(e, f);
+  if (e.moyenne != EtatSerie::pasDeNote) t.label8 += texteMoyenne(e, f);
 
   if (!e.enattente) e.reflexion += e.fin - e.debut;
 

@@ -29,7 +29,7 @@ void initSerie(EtatSerie& e, Systeme& s) {
   e.justes = 0;
   e.fausses = 0;
   e.abandons = 0;
-  e.moyenne = 21.0;
+  e.moyenne = EtatSerie::pasDeNote;
   e.enattente = false;
   permute(e, s, taillePasse);
   e.reflexion = 0;

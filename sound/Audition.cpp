@@ -1,15 +1,12 @@
 #include "Audition.h"
 
 #include <array>
-#include <atomic>
 
+#include "Exercices.h"
 #include "Tonalites.h"
 #include "Umidi.h"
 
 namespace {
-// Set from anywhere, a signal handler included (a lock-free atomic store).
-std::atomic<bool> finProgramme{false};
-
 using Voicing = std::array<int, 4>;
 // Semitones above the tonic, lowest note first: [mode][inversion].
 constexpr std::array<std::array<Voicing, 3>, 2> voicings{{
@@ -21,9 +18,13 @@ std::string deuxChiffres(int note) {
   return {static_cast<char>('0' + note / 10 % 10), static_cast<char>('0' + note % 10)};
 }
 
-// The note string of the chord figure of exercises 1 to 4.
-std::string accordDe(const EtatSerie& etat) {
-  const bool renverse = etat.exercice == 3 || etat.exercice == 4;
+// How the question's exercise is played; an unknown number plays nothing after the A.
+const Exercice* exerciceDe(const EtatSerie& etat) {
+  return etat.exercice >= 1 && etat.exercice <= nombreExercices ? &exercice(etat.exercice) : nullptr;
+}
+
+// The note string of the chord figure of the arpeggio and block exercises.
+std::string accordDe(const EtatSerie& etat, bool renverse) {
   const int position = renverse && etat.renversement >= 0 && etat.renversement <= 2 ? etat.renversement : 0;
   const Voicing& v = voicings[estMajeur(etat.ton) ? 0 : 1][static_cast<std::size_t>(position)];
   std::string accord;
@@ -32,12 +33,6 @@ std::string accordDe(const EtatSerie& etat) {
 }
 }  // namespace
 
-void demandeFin() { finProgramme = true; }
-
-bool finDemandee() { return finProgramme; }
-
-void annuleDemandeFin() { finProgramme = false; }
-
 void Audition(EtatSerie& etat, const std::function<void(const std::string&)>& ecritLabel9) {
   if (Midi == nullptr) return;
   TMidi::Figure figure;  // the A at 0, its Note Off at 500 ms, the figure from 1300 ms
@@ -45,21 +40,20 @@ void Audition(EtatSerie& etat, const std::function<void(const std::string&)>& ec
   Midi->JoueNote(69, 500);
   TMidi::Pause(800);
   ecritLabel9("");
-  switch (etat.exercice) {
-    case 1:
-    case 3:
-      etat.accord = accordDe(etat);
+  const Exercice* ex = exerciceDe(etat);
+  switch (ex != nullptr ? ex->jeu : Jeu::rien) {
+    case Jeu::arpege:
+      etat.accord = accordDe(etat, ex->renversements);
       Midi->JoueArpege(etat.accord, 500);
       break;
-    case 2:
-    case 4:
-      etat.accord = accordDe(etat);
+    case Jeu::plaque:
+      etat.accord = accordDe(etat, ex->renversements);
       Midi->JoueAccord(etat.accord, 500);
       break;
-    case 6:
+    case Jeu::avalanche:
       avalanchesmaj(etat, etat.ton);
       break;
-    default:  // 5: the A and the pause only
+    case Jeu::rien:  // the A and the pause only
       break;
   }
 }

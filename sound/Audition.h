@@ -14,12 +14,6 @@ void Audition(EtatSerie& etat, const std::function<void(const std::string&)>& ec
 
 // Ten runs of two-note chords along the key's scale, one every 200 ms. Before
 // every chord the window's pending messages are handled (systeme().traiteMessages());
-// it stops as soon as etat.repondu is set or the program is asked to end.
+// it stops as soon as etat.repondu is set or the program is asked to end
+// (finDemandee, DemandeFin.h).
 void avalanchesmaj(EtatSerie& etat, std::int32_t cle);
-
-// The program is asked to end: a running avalanche stops at its next chord.
-// demandeFin() only stores a lock-free atomic flag, so a signal handler may
-// call it; the window then closes once the running handler has returned.
-void demandeFin();
-bool finDemandee();
-void annuleDemandeFin();  // clears the request (a test starting afresh)

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Audition.h"
+#include "DemandeFin.h"
 #include "Systeme.h"
 #include "Tirage.h"
 #include "Umidi.h"

@@ -8,8 +8,7 @@
 #include <QWindow>
 #include <thread>
 
-#include "Audition.h"
-#include "TForm1.h"
+#include "DemandeFin.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -148,9 +147,9 @@ void dortEnPompant(std::chrono::nanoseconds echeance) {
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(echeance)));
 }
 
-void pauseEntreAccords(const std::function<void()>& pompe) {
+void pauseEntreAccords(const std::function<void()>& pompe, const std::function<bool()>& fenetreFermee) {
   if (QCoreApplication::instance() == nullptr) return;
   RetenueEntrees::instance().pendantPompage(
       pompe ? pompe : [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-  if (Form1 != nullptr && !Form1->isVisible()) demandeFin();
+  if (fenetreFermee && fenetreFermee()) demandeFin();
 }

@@ -70,7 +70,7 @@ class Retenue {
 void dortEnPompant(std::chrono::nanoseconds echeance);
 
 // The avalanche's pause before each chord: every pending message runs, held
-// input first (see pendantPompage); `pompe` is what lets them run. When the
-// window has been closed meanwhile, the program is ending, so the avalanche
-// is asked to stop rather than play on with no window.
-void pauseEntreAccords(const std::function<void()>& pompe = {});
+// input first (see pendantPompage); `pompe` is what lets them run. When
+// `fenetreFermee` says the window has been closed meanwhile, the program is
+// ending, so the avalanche is asked to stop rather than play on with no window.
+void pauseEntreAccords(const std::function<void()>& pompe = {}, const std::function<bool()>& fenetreFermee = {});

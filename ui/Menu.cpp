@@ -9,8 +9,9 @@
 #include <QPushButton>
 #include <string>
 
-#include "Audition.h"
 #include "Controles.h"
+#include "DemandeFin.h"
+#include "Exercices.h"
 #include "Focus.h"
 #include "Sauveresul.h"
 #include "Systeme.h"
@@ -34,13 +35,14 @@ enum class Libelle { avantSerie, apresSerie };
 // The exercise items: end the series, set the exercise, start a new series.
 // "Fin de phrases" and "Avalanches" write their label after the new series
 // has started, the others before; both orders leave the same window.
-void choisitExercice(TForm1& f, std::int32_t exercice, const char* texte, Libelle quand) {
+void choisitExercice(TForm1& f, std::int32_t numero, Libelle quand) {
   if (!termineSerie(f)) return;
-  f.etat.exercice = exercice;
-  if (quand == Libelle::avantSerie) f.Label1->setText(std::string(texte));
+  const std::string texte(exercice(numero).libelle);
+  f.etat.exercice = numero;
+  if (quand == Libelle::avantSerie) f.Label1->setText(texte);
   nouvelleSerie(f);
   f.affiche();
-  if (quand == Libelle::apresSerie) f.Label1->setText(std::string(texte));
+  if (quand == Libelle::apresSerie) f.Label1->setText(texte);
 }
 }  // namespace
 
@@ -50,35 +52,35 @@ void TForm1::Button25Click(QObject* /*Sender*/) {
 }
 
 void TForm1::Ascendants1Click(QObject* /*Sender*/) {
-  choisitExercice(*this, 1, "Accords arpégés", Libelle::avantSerie);
+  choisitExercice(*this, 1, Libelle::avantSerie);
 }
 
 void TForm1::Descendants1Click(QObject* /*Sender*/) {
-  choisitExercice(*this, 2, "Accords plaqués", Libelle::avantSerie);
+  choisitExercice(*this, 2, Libelle::avantSerie);
 }
 
 void TForm1::Ascendantsetdescendants1Click(QObject* /*Sender*/) {
-  choisitExercice(*this, 3, "Renversements arpégés", Libelle::avantSerie);
+  choisitExercice(*this, 3, Libelle::avantSerie);
 }
 
 void TForm1::Simultans1Click(QObject* /*Sender*/) {
-  choisitExercice(*this, 4, "Renversements plaqués", Libelle::avantSerie);
+  choisitExercice(*this, 4, Libelle::avantSerie);
 }
 
-void TForm1::N2Click(QObject* /*Sender*/) { choisitExercice(*this, 5, "Fin de phrases", Libelle::apresSerie); }
+void TForm1::N2Click(QObject* /*Sender*/) { choisitExercice(*this, 5, Libelle::apresSerie); }
 
-void TForm1::N1Click(QObject* /*Sender*/) { choisitExercice(*this, 6, "Avalanches", Libelle::apresSerie); }
+void TForm1::N1Click(QObject* /*Sender*/) { choisitExercice(*this, 6, Libelle::apresSerie); }
 
 void TForm1::Moyen8intervalles1Click(QObject* /*Sender*/) {
   if (!termineSerie(*this)) return;
-  Label2->setText(std::string("jusqu'à 3 altérations"));
+  Label2->setText(std::string(niveau(1).libelle));
   nouvelleSerie(*this);
   etat.niveau = 1;
 }
 
 void TForm1::Difficile12intervalles1Click(QObject* /*Sender*/) {
   if (!termineSerie(*this)) return;
-  Label2->setText(std::string("Toutes armures"));
+  Label2->setText(std::string(niveau(2).libelle));
   etat.niveau = 2;
   nouvelleSerie(*this);
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <utility>
 
 #include "AttenteQt.h"
 
@@ -15,13 +16,15 @@ void boite(QMessageBox::Icon icone, const std::string& texte) {
 }
 }  // namespace
 
+SystemeQt::SystemeQt(std::function<bool()> fenetreFermee) : fenetreFermee_(std::move(fenetreFermee)) {}
+
 void SystemeQt::dormir(int ms) {
   if (ms > 0) dortEnPompant(monotone() + std::chrono::milliseconds(ms));
 }
 
 void SystemeQt::dormirJusqua(std::chrono::nanoseconds echeance) { dortEnPompant(echeance); }
 
-void SystemeQt::traiteMessages() { pauseEntreAccords(); }
+void SystemeQt::traiteMessages() { pauseEntreAccords({}, fenetreFermee_); }
 
 void SystemeQt::messageSimple(const std::string& texte) { boite(QMessageBox::NoIcon, texte); }
 

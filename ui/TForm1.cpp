@@ -12,6 +12,7 @@
 #include "Affichage.h"
 #include "Chrono.h"
 #include "Controles.h"
+#include "Exercices.h"
 #include "Garde.h"
 #include "Images.h"
 #include "Serie.h"
@@ -47,6 +48,10 @@ constexpr std::array<Reponse, 25> reponses{{
 }};
 
 const QColor fondFenetre(0xD2, 0xFF, 0xEA);
+
+QString texte(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 // "MS Sans Serif" has no Linux font: a narrow sans-serif of the same line
 // height and weight, its spaces widened by 2 px as that font's are, keeps the
@@ -157,9 +162,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
   // Answer buttons: majors in the left column, minors in the right, DO at the bottom.
   const auto reponse = [&](int n) {
     const Tonalite& t = tonalite(n);
-    auto* b = new Bouton(this, QString::fromUtf8(t.legende.data(), static_cast<qsizetype>(t.legende.size())));
+    auto* b = new Bouton(this, texte(t.legende));
     b->setObjectName(QString("Button%1").arg(n));
-    b->setAccessibleName(QString::fromUtf8(t.parle.data(), static_cast<qsizetype>(t.parle.size())));
+    b->setAccessibleName(texte(t.parle));
     b->setFont(policeComic(12));
     b->setGeometry(n <= 12 ? 32 : 132, 304 - 24 * ((n - 1) % 12), 100, 25);
     branche(b, reponses[static_cast<std::size_t>(n)].clic);
@@ -201,26 +206,25 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
 void TForm1::construitMenu() {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
-  const auto item = [this](const char* nom, const char* legende, bool actif, Gestionnaire clic) {
-    auto* a = PopupMenu1->addAction(QString::fromUtf8(legende));
+  const auto item = [this](const char* nom, std::string_view legende, bool actif, Gestionnaire clic) {
+    auto* a = PopupMenu1->addAction(texte(legende));
     a->setObjectName(nom);
     a->setEnabled(actif);
     if (clic != nullptr)
       connect(a, &QAction::triggered, this, [this, a, clic] { sousGarde([&] { (this->*clic)(a); }); });
     return a;
   };
-  Ascendants1 = item("Ascendants1", "Accords arpégés", true, &TForm1::Ascendants1Click);
-  Descendants1 = item("Descendants1", "Accords plaqués", false, &TForm1::Descendants1Click);
+  Ascendants1 = item("Ascendants1", exercice(1).menu, true, &TForm1::Ascendants1Click);
+  Descendants1 = item("Descendants1", exercice(2).menu, false, &TForm1::Descendants1Click);
   Ascendantsetdescendants1 =
-      item("Ascendantsetdescendants1", "Renversements arpégés", false, &TForm1::Ascendantsetdescendants1Click);
-  Simultans1 = item("Simultans1", "Renversements plaqués", false, &TForm1::Simultans1Click);
-  N2 = item("N2", "Fin de phrases", false, &TForm1::N2Click);
-  N1 = item("N1", "Avalanches", false, &TForm1::N1Click);
+      item("Ascendantsetdescendants1", exercice(3).menu, false, &TForm1::Ascendantsetdescendants1Click);
+  Simultans1 = item("Simultans1", exercice(4).menu, false, &TForm1::Simultans1Click);
+  N2 = item("N2", exercice(5).menu, false, &TForm1::N2Click);
+  N1 = item("N1", exercice(6).menu, false, &TForm1::N1Click);
   Facile4intervalles1 = item("Facile4intervalles1", "------------------------------", true, nullptr);
-  Moyen8intervalles1 =
-      item("Moyen8intervalles1", "-> 3 altérations à l'armure", true, &TForm1::Moyen8intervalles1Click);
+  Moyen8intervalles1 = item("Moyen8intervalles1", niveau(1).menu, true, &TForm1::Moyen8intervalles1Click);
   Difficile12intervalles1 =
-      item("Difficile12intervalles1", "Toutes les armures", false, &TForm1::Difficile12intervalles1Click);
+      item("Difficile12intervalles1", niveau(2).menu, false, &TForm1::Difficile12intervalles1Click);
   SurMesure1 = item("SurMesure1", "-------------------------------", true, nullptr);
   Barmezro1 = item("Barmezro1", "Barème à zéro", true, &TForm1::Barmezro1Click);
   Choixdutimbre1 = item("Choixdutimbre1", "Choix du timbre", false, nullptr);
@@ -230,6 +234,8 @@ TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
 }
 
+bool fenetrePrincipaleFermee() { return Form1 != nullptr && !Form1->isVisible(); }
+
 QPushButton* TForm1::boutonReponse(int cle) const {
   if (cle < 1 || cle > 24) return nullptr;
   return this->*reponses[static_cast<std::size_t>(cle)].bouton;
@@ -238,8 +244,8 @@ QPushButton* TForm1::boutonReponse(int cle) const {
 void TForm1::FormCreate(QObject*) {
   resize(640, 480);
   etat.exercice = 1;
-  Label1->setText(QString::fromUtf8("Accords arpégés"));
-  Label2->setText(QString::fromUtf8("jusqu'à 3 altérations"));
+  Label1->setText(texte(exercice(1).libelle));
+  Label2->setText(texte(niveau(1).libelle));
   etat.niveau = 1;
   init();
   Label9->setText(QString());

@@ -163,6 +163,8 @@ class TForm1 : public QWidget {
 
 // The main window, from its creation to the end of the program.
 extern TForm1* Form1;
+// Whether the main window exists and has been closed (hidden): the program is ending.
+bool fenetrePrincipaleFermee();
 
 // Judges a click on answer button `key` (1..24), reaching the window through Form1.
 void verifie(std::int32_t key);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Audition.h"
+#include "DemandeFin.h"
 #include "EnregistreurMidi.h"
 #include "Peripheriques.h"
 #include "SystemeVirtuel.h"

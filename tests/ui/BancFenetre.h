@@ -47,11 +47,13 @@ class SystemeEssai : public SystemeVirtuel {
   // What the window's system does in that pause, with the test's action
   // standing for the user's.
   void traiteMessages() override {
-    pauseEntreAccords([this] {
-      SystemeVirtuel::traiteMessages();
-      if (pendantPause) pendantPause();
-      QCoreApplication::processEvents();
-    });
+    pauseEntreAccords(
+        [this] {
+          SystemeVirtuel::traiteMessages();
+          if (pendantPause) pendantPause();
+          QCoreApplication::processEvents();
+        },
+        fenetrePrincipaleFermee);
   }
 };
 

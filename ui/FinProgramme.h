@@ -1,0 +1,17 @@
+#pragma once
+// The one end of the program, whichever way it comes: the exit button (its
+// line already written), the window closed from the desktop, SIGTERM or
+// SIGINT, a signal while the "no device" box was up. main runs it once the
+// message loop has returned, on the GUI thread (never from a signal handler).
+// In this order:
+//   1. the end is requested (finDemandee()), so nothing starts to play;
+//   2. what must still be written is written (one marked place in the .cpp);
+//   3. the window goes, and with it the series' state;
+//   4. the MIDI output is silenced, no note left sounding, and closed.
+// A second call does nothing more. Every new way out, and everything that
+// must be finished or released at the end, goes through here.
+#include <memory>
+
+class TForm1;
+
+void termineProgramme(std::unique_ptr<TForm1>& fenetre);
