@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include "Affichage.h"
 #include "Chrono.h"
 #include "Controles.h"
+#include "DemandeFin.h"
 #include "Exercices.h"
 #include "Garde.h"
 #include "Images.h"
@@ -232,6 +234,15 @@ void TForm1::construitMenu() {
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // The exit button, a signal and the application's quit (the session's end)
+  // ask for the end before they close the window. Any other close is the
+  // desktop's, whether it comes at once or was held back while a figure
+  // sounded.
+  if (!finDemandee()) fermeeParLeBureau = true;
+  event->accept();
 }
 
 bool fenetrePrincipaleFermee() { return Form1 != nullptr && !Form1->isVisible(); }
