@@ -46,10 +46,9 @@ int main(int argc, char** argv) {
   // series' line written at the end; a running avalanche stops at its next
   // chord. Closing every window also ends a message box shown before the
   // loop has started.
-  std::unique_ptr<TForm1> fenetre;
-  ArretSurSignal arret([&fenetre] { arreteSurSignal(fenetre.get()); });
+  ArretSurSignal arret(arreteSurSignal);
 
-  fenetre = std::make_unique<TForm1>();  // built and set up, not shown yet
+  auto fenetre = std::make_unique<TForm1>();  // built and set up, not shown yet
   creeMidi();                                 // waits for the preparation; may show its box
   int code = 0;
   if (!arret.recu()) {

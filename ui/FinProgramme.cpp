@@ -19,8 +19,7 @@ void termineProgramme(std::unique_ptr<TForm1>& fenetre) {
   fermeMidi();  // releases any note still sounding, then closes; safe twice
 }
 
-void arreteSurSignal(TForm1* fenetre) {
-  if (fenetre != nullptr) fenetre->arreteeParSignal = true;
+void arreteSurSignal() {
   demandeFin();
   QApplication::closeAllWindows();
   QApplication::quit();

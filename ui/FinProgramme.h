@@ -17,8 +17,8 @@ class TForm1;
 
 void termineProgramme(std::unique_ptr<TForm1>& fenetre);
 
-// What SIGTERM, SIGHUP and SIGINT do, run from the message loop: the window
-// learns that nothing may wait for the user any more, the end is requested,
-// every window closes (a message box too) and the loop ends; the series'
-// line is then written by termineProgramme.
-void arreteSurSignal(TForm1* fenetre);
+// What SIGTERM, SIGHUP and SIGINT do, run from the message loop: the end is
+// requested first (so no box will wait for the user), every window closes (a
+// message box too) and the loop ends; termineProgramme then writes the
+// series' line.
+void arreteSurSignal();

@@ -127,7 +127,6 @@ bool TForm1::Sauveresul() {
 
 void TForm1::termineSerieEnPartant() {
   if (sortieDemandee || etat.questions <= 0) return;
-  sortieDemandee = true;  // tried once: one line per series, whatever follows
   const auto erreur = ecritLigne(etat);
-  if (erreur && fermeeParLeBureau && !arreteeParSignal) systeme().boiteErreur(*erreur);
+  if (erreur && fermeeParLeBureau) systeme().boiteErreur(*erreur);
 }

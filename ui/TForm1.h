@@ -158,17 +158,16 @@ class TForm1 : public QWidget {
   // The exit button has written its line and closed the window, or the end
   // of the program has written it: the series has its line.
   bool sortieDemandee = false;
-  // Closed by the desktop (window manager, task bar, task switcher) rather
-  // than by the program: the user is still there to read an error box.
+  // Closed by the desktop (window manager, task bar, task switcher) before
+  // the program asked for its end: the user is still there to read an error
+  // box. A signal and the session's end ask for the end first.
   bool fermeeParLeBureau = false;
-  // A signal ends the program: nothing may wait for the user any more.
-  bool arreteeParSignal = false;
 
   // The end of the program other than through the exit button: writes the
-  // series' line once, if a question was asked and it has none yet. A
-  // failure goes to stderr with the line; the error box shows only after a
-  // close by the desktop, never after a signal or the session's end. The
-  // program ends whatever happens.
+  // series' line, if a question was asked and the exit button has not
+  // written it. Tried once: a failure goes to stderr with the line, and the
+  // error box shows only after a close by the desktop, never after a signal
+  // or the session's end. The program ends whatever happens.
   void termineSerieEnPartant();
 
  protected:

@@ -295,7 +295,9 @@ TEST_F(Menu, UnFichierEnLectureSeuleArreteLaSortie) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Menu, FermerAutrementQueParLaSortieNEcritRien) {
+// Closing the window writes nothing by itself: the end of the program,
+// once the loop has returned, writes the line (test_sorties).
+TEST_F(Menu, FermerNEcritRienAvantLaFinDuProgramme) {
   serieEnCours();
   f().windowHandle()->close();
   laisseTourner();
