@@ -1,7 +1,6 @@
 #include "Controles.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -10,30 +9,14 @@
 #include <QStylePainter>
 #include <string>
 
+#include "Accessibilite.h"
+
 namespace {
-// What a screen reader is told of a label: static text, named by its text.
-class EtiquetteAccessible : public QAccessibleWidget {
- public:
-  explicit EtiquetteAccessible(Etiquette* e) : QAccessibleWidget(e, QAccessible::StaticText) {}
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name) return static_cast<const Etiquette*>(widget())->text();
-    return QAccessibleWidget::text(t);
-  }
-};
-
-// Etiquette declares no meta-object of its own, so it is asked for as a
-// QWidget; factories installed after the application's are asked first.
-QAccessibleInterface* fabriqueAccessible(const QString& classe, QObject* objet) {
-  if (classe != QLatin1String("QWidget") || objet == nullptr || !objet->isWidgetType()) return nullptr;
-  if (auto* e = dynamic_cast<Etiquette*>(static_cast<QWidget*>(objet))) return new EtiquetteAccessible(e);
-  return nullptr;
-}
-
 bool estEntree(const QKeyEvent& e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
 }  // namespace
 
 Etiquette::Etiquette(QWidget* parent) : QWidget(parent) {
-  QAccessible::installFactory(fabriqueAccessible);  // once: a second install is ignored
+  installeAccessibilite();
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
   ajuste();

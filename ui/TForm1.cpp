@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <array>
 
+#include "Accessibilite.h"
 #include "Affichage.h"
 #include "Chrono.h"
 #include "Controles.h"
@@ -84,6 +85,7 @@ void colore(QWidget* w, QPalette::ColorRole role, const QColor& c) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
   Form1 = this;
+  installeAccessibilite();
   setObjectName("Form1");
   setWindowTitle(QString::fromUtf8("Reconnaissance auditive de tonalités"));
   setFixedSize(640, 480);

@@ -45,6 +45,7 @@ class Accessibilite : public BancFenetre {
 
 TEST_F(Accessibilite, EveryVisibleControlHasARoleAndAName) {
   EXPECT_EQ(nomDe(fenetre.get()), QString::fromUtf8("Reconnaissance auditive de tonalités"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(fenetre.get())->role(), QAccessible::Window);
   int boutons = 0, textes = 0;
   for (const Noeud& n : arbre()) {
     const std::string qui = n.objet->objectName().toStdString() + " \"" + n.nom.toStdString() + "\"";
