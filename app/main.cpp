@@ -11,6 +11,7 @@
 
 #include "Application.h"
 #include "ArretSignal.h"
+#include "EcranDisponible.h"
 #include "FinProgramme.h"
 #include "Images.h"
 #include "SystemeQt.h"
@@ -30,6 +31,7 @@ void choisitPlateforme() {
 
 int main(int argc, char** argv) {
   choisitPlateforme();
+  if (!ecranDisponible(argc, argv)) return 1;  // before the toolkit would abort for want of a display
   Application app(argc, argv);
   SystemeQt systemeQt(fenetrePrincipaleFermee);
   installeSysteme(systemeQt);

@@ -11,17 +11,16 @@
 #include <cstring>
 #include <string_view>
 
+#include "Journal.h"
 #include "LigneResultat.h"
+#include "Temporaires.h"
 #include "TexteNombre.h"
+#include "Verrou.h"
 #include "Windows1252.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
-
-constexpr auto attenteVerrouMax = 5s;  // another copy of the program holds the folder
-constexpr int pasAttenteMs = 10;
 
 // A file descriptor, closed when it goes out of scope.
 class Descripteur {
@@ -62,9 +61,7 @@ class FichierTemporaire {
   // Creates a new file beside `cible`, open for writing.
   bool cree(const fs::path& cible, mode_t mode) {
     for (int essai = 0; essai < 100; ++essai) {
-      const auto nom = "." + cible.filename().string() + "." + texteEntier(::getpid()) + "." +
-                       texteEntier(compteur_++) + ".tmp";
-      const fs::path chemin = cible.parent_path() / nom;
+      const fs::path chemin = cible.parent_path() / nomTemporaire(cible.filename().string(), ::getpid(), compteur_++);
       const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
       if (fd >= 0) {
         fd_.remplace(fd);
@@ -147,17 +144,6 @@ std::string normalise(std::string_view brut) {
   return sortie;
 }
 
-// Waits a few seconds at most for the exclusive lock on the folder.
-bool verrouille(int fd, Systeme& s) {
-  const auto limite = s.monotone() + attenteVerrouMax;
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK || s.monotone() >= limite) return false;
-    s.dormir(pasAttenteMs);
-  }
-}
-
 // The file that holds the results: the target when the path is a symbolic link.
 fs::path cibleDe(const fs::path& chemin) {
   fs::path p = chemin;
@@ -172,18 +158,31 @@ fs::path cibleDe(const fs::path& chemin) {
 
 }  // namespace
 
-fs::path dossierResultats() {
-  const char* home = std::getenv("HOME");
-  fs::path base;
-  if (home != nullptr && *home != '\0') {
-    base = home;
-  } else if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
-    base = pw->pw_dir;
-  }
-  return base / "Solfegarium";
+std::optional<fs::path> dossierResultats(const char* home, const char* dossierDuCompte) {
+  // Only an absolute folder: a relative one would put the file wherever the program was started.
+  for (const char* base : {home, dossierDuCompte})
+    if (base != nullptr && base[0] == '/') return fs::path(base) / "Solfegarium";
+  return std::nullopt;
 }
 
-std::optional<std::string> Sauveresul(const EtatSerie& e, Systeme& s, const fs::path& dossier) {
+std::optional<fs::path> dossierResultats() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return dossierResultats(home, nullptr);
+  passwd compte{};
+  passwd* trouve = nullptr;
+  std::string tampon(16384, '\0');
+  if (::getpwuid_r(::getuid(), &compte, tampon.data(), tampon.size(), &trouve) != 0) trouve = nullptr;
+  return dossierResultats(home, trouve != nullptr ? trouve->pw_dir : nullptr);
+}
+
+std::optional<std::string> Sauveresul(const EtatSerie& e, Systeme& s, const std::optional<fs::path>& leDossier,
+                                      std::chrono::milliseconds attenteVerrou) {
+  // Without a home folder the path is shown as the user knows it; nothing is written.
+  if (!leDossier) {
+    journal("ligne non écrite : ni HOME ni le compte de l'utilisateur ne donnent de dossier personnel");
+    return "Ne peut créer le fichier ~/Solfegarium/Résultats.txt.";
+  }
+  const fs::path& dossier = *leDossier;
   std::error_code ec;
   const fs::path chemin = fs::absolute(dossier, ec) / "Résultats.txt";
   const std::string ouvrir = "Ne peut ouvrir le fichier " + chemin.string() + ".";
@@ -195,9 +194,17 @@ std::optional<std::string> Sauveresul(const EtatSerie& e, Systeme& s, const fs::
   fs::create_directory(dossier, ec);
   const Descripteur dossierFd(::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dossierFd.valide()) return creer;
-  if (!verrouille(dossierFd.get(), s)) return ouvrir;
+  if (const auto echec = verrouille(dossierFd.get(), attenteVerrou)) {
+    journal(chemin.string() + " : ligne non écrite, " + *echec);
+    return ouvrir;
+  }
 
   const fs::path cible = cibleDe(chemin);
+  // Temporary files of copies killed mid-write: only the lock's holder writes
+  // one, so with the lock held, any left in the folder is debris.
+  const bool cibleIci = fs::equivalent(cible.parent_path(), dossier, ec);
+  if (const int n = retireDebris(dossierFd.get(), {"Résultats.txt", cibleIci ? cible.filename().native() : ""}); n > 0)
+    journal(texteEntier(n) + " fichier(s) temporaire(s) d'une écriture interrompue retiré(s) de " + dossier.string());
   std::string contenu;
   struct stat ancien {};
   bool existe = false;
@@ -208,6 +215,9 @@ std::optional<std::string> Sauveresul(const EtatSerie& e, Systeme& s, const fs::
       existe = true;
       if (::fstat(lecture.get(), &ancien) != 0) return ouvrir;
       if (!S_ISREG(ancien.st_mode)) return creer;
+      // A file with no write permission at all is read-only for everyone,
+      // root included (root's open for writing would succeed).
+      if ((ancien.st_mode & 0222) == 0) return creer;
       // A file that cannot be written over is refused before anything is written.
       if (!Descripteur(::open(cible.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK)).valide()) return creer;
       if (!litTout(lecture.get(), static_cast<std::size_t>(ancien.st_size), contenu)) return ouvrir;

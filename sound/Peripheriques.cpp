@@ -1,5 +1,7 @@
 #include "Peripheriques.h"
 
+#include <utility>
+
 #include "PortAlsa.h"
 #include "SynthFluide.h"
 
@@ -26,7 +28,9 @@ ListePeripheriques peripheriquesParDefaut() {
   return l;
 }
 
-void remplacePeripheriques(ListePeripheriques nouvelle) { liste() = std::move(nouvelle); }
+ListePeripheriques remplacePeripheriques(ListePeripheriques nouvelle) {
+  return std::exchange(liste(), std::move(nouvelle));
+}
 
 void retablitPeripheriques() { liste() = peripheriquesParDefaut(); }
 

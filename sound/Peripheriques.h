@@ -11,8 +11,9 @@ using ListePeripheriques = std::vector<std::unique_ptr<Peripherique>>;
 
 ListePeripheriques peripheriquesParDefaut();
 
-// Replaces the list for the next midiOutGetNumDevs / midiOutOpen (tests).
-void remplacePeripheriques(ListePeripheriques liste);
+// Replaces the list for the next midiOutGetNumDevs / midiOutOpen (tests),
+// and hands back the list that was in force.
+ListePeripheriques remplacePeripheriques(ListePeripheriques liste);
 // Back to the default list.
 void retablitPeripheriques();
 

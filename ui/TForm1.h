@@ -96,6 +96,7 @@ class TForm1 : public QWidget {
   void FormCreate(QObject* Sender = nullptr);
   // Reset of the series, and the key order.
   void init();
+  // The series code in core/ shuffles through the free ::permute, as it has no window to call.
   void permute(std::int32_t count);
   // Clock, grade and score display.
   void maj();
@@ -103,6 +104,7 @@ class TForm1 : public QWidget {
   void affiche();
   // Playing the question.
   void Audition();
+  // Audition in sound/ plays exercise 6 through the free ::avalanchesmaj, as sound/ has no window to call.
   void avalanchesmaj(std::int32_t cle);
 
   // The question cycle.
@@ -110,6 +112,7 @@ class TForm1 : public QWidget {
   void BitBtn2Click(QObject* Sender = nullptr);  // does nothing
   void BitBtn3Click(QObject* Sender = nullptr);  // give up
   void BitBtn4Click(QObject* Sender = nullptr);  // replay
+  // Answer buttons: ButtonNClick judges key N, captioned tonalite(N).legende (Tonalites.h).
   void Button1Click(QObject* Sender = nullptr);
   void Button2Click(QObject* Sender = nullptr);
   void Button3Click(QObject* Sender = nullptr);
@@ -136,17 +139,17 @@ class TForm1 : public QWidget {
   void Button24Click(QObject* Sender = nullptr);
 
   // The settings menu and the exit button.
-  void Button25Click(QObject* Sender = nullptr);
-  void Ascendants1Click(QObject* Sender = nullptr);
-  void Descendants1Click(QObject* Sender = nullptr);
-  void Ascendantsetdescendants1Click(QObject* Sender = nullptr);
-  void Simultans1Click(QObject* Sender = nullptr);
-  void N2Click(QObject* Sender = nullptr);
-  void N1Click(QObject* Sender = nullptr);
-  void Moyen8intervalles1Click(QObject* Sender = nullptr);
-  void Difficile12intervalles1Click(QObject* Sender = nullptr);
-  void Barmezro1Click(QObject* Sender = nullptr);
-  void BitBtn5Click(QObject* Sender = nullptr);
+  void Button25Click(QObject* Sender = nullptr);                  // "Paramètres": opens the menu
+  void Ascendants1Click(QObject* Sender = nullptr);               // "Accords arpégés"
+  void Descendants1Click(QObject* Sender = nullptr);              // "Accords plaqués"
+  void Ascendantsetdescendants1Click(QObject* Sender = nullptr);  // "Renversements arpégés"
+  void Simultans1Click(QObject* Sender = nullptr);                // "Renversements plaqués"
+  void N2Click(QObject* Sender = nullptr);                        // "Fin de phrases"
+  void N1Click(QObject* Sender = nullptr);                        // "Avalanches"
+  void Moyen8intervalles1Click(QObject* Sender = nullptr);        // "-> 3 altérations à l'armure": level 1
+  void Difficile12intervalles1Click(QObject* Sender = nullptr);   // "Toutes les armures": level 2
+  void Barmezro1Click(QObject* Sender = nullptr);                 // "Barème à zéro": a new series
+  void BitBtn5Click(QObject* Sender = nullptr);                   // exit
 
   // Appends the series' line to the results file. On failure shows the
   // error box and returns false: the calling command then stops there.

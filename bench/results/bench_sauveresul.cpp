@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "Sauveresul.h"
+#include "SerieExemple.h"
 #include "SystemeVirtuel.h"
 
 namespace fs = std::filesystem;
@@ -30,15 +31,7 @@ static void AppendOneLine(benchmark::State& etat) {
   }
   SystemeVirtuel s({2026, 3, 14, 10, 5, 9, 0});
   s.regionaux.formatDate = "%d/%m/%Y";
-  EtatSerie e;
-  e.exercice = 1;
-  e.niveau = 1;
-  e.questions = 9;
-  e.justes = 8;
-  e.fausses = 3;
-  e.abandons = 1;
-  e.reflexion = 78;
-  e.moyenne = 20.0 * 8 / 12;
+  const EtatSerie e = serieExemple();
   for (auto _ : etat) {
     if (Sauveresul(e, s, dossier)) etat.SkipWithError("append failed");
   }

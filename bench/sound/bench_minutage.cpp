@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "Audition.h"
+#include "EnPlace.h"
 #include "EnregistreurMidi.h"
-#include "Peripheriques.h"
+#include "Graines.h"
 #include "SystemeReel.h"
 #include "Umidi.h"
 
@@ -18,16 +19,6 @@ class SystemeBanc : public SystemeReel {
   std::int64_t msUtcDuJour() override { return graine; }
   std::int64_t graine = 0;
 };
-
-std::int64_t graineDonnant(int a, int b) {
-  for (std::uint32_t g = 0;; ++g) {
-    std::uint32_t s = g * 134775813u + 1u;
-    const auto x = static_cast<int>((static_cast<std::uint64_t>(s) * 18u) >> 32);
-    s = s * 134775813u + 1u;
-    const auto y = static_cast<int>((static_cast<std::uint64_t>(s) * 18u) >> 32);
-    if (x == a && y == b) return g;
-  }
-}
 
 // Ideal time of message k (ms after the first): pairs of messages at pas ms, or
 // groups of four (two Note Ons, two Note Offs) for chords.
@@ -48,8 +39,9 @@ void rapporte(const char* nom, const std::vector<MessageMidi>& m, const std::vec
 
 int main() {
   SystemeBanc sys;
-  installeSysteme(sys);
-  EnregistreurMidi& e = utiliseEnregistreur();
+  const SystemeInstalle installe(sys);
+  EnregistreurEnPlace enregistreur;
+  EnregistreurMidi& e = *enregistreur;
   creeMidi();
 
   e.messages.clear();

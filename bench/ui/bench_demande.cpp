@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "ApplicationEssai.h"
 #include "Controles.h"
+#include "EnPlace.h"
 #include "EnregistreurMidi.h"
 #include "SystemeQt.h"
 #include "TForm1.h"
@@ -32,11 +34,11 @@ double mediane(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  const ApplicationEssai app(argc, argv);
   SystemeSansAttente systemeBanc;
-  installeSysteme(systemeBanc);
-  EnregistreurMidi& midi = utiliseEnregistreur();
+  const SystemeInstalle installe(systemeBanc);
+  EnregistreurEnPlace enregistreur;
+  EnregistreurMidi& midi = *enregistreur;
   creeMidi();
   {
     TForm1 fenetre;

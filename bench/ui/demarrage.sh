@@ -7,10 +7,7 @@ set -euo pipefail
 APP=$1
 RUNS=${2:-7}
 source "$(dirname "$0")/../../tests/e2e/serveurs.sh"
-trap serveurs_nettoie EXIT
-maison_privee
-demarre_x 1024x768
-demarre_son
+serveurs_demarre 1024x768
 
 temps=() ; memoires=()
 for ((i = 0; i < RUNS; i++)); do

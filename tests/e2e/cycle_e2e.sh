@@ -8,11 +8,7 @@
 set -euo pipefail
 APP=$1
 source "$(dirname "$0")/serveurs.sh"
-trap serveurs_nettoie EXIT
-maison_privee
-
-demarre_x 1024x768
-demarre_son
+serveurs_demarre 1024x768
 "$APP" >"$SRV_DIR/app.log" 2>&1 &
 APP_PID=$!
 attend 15 une_fenetre || echec "no window"
@@ -25,11 +21,7 @@ clic $((32 + 50)) $((304 + 12))    # DO major (Button1)
 sleep 4.0                          # the rest of the question, then the answer's figure
 clic $((608 + 12)) $((8 + 12))     # exit (BitBtn5)
 
-attend 10 bash -c "! kill -0 $APP_PID" || echec "the program did not end"
-code=0
-wait "$APP_PID" || code=$?
-APP_PID=""
-[ "$code" -eq 0 ] || echec "exit status $code"
+fin_du_programme
 
 FICHIER="$HOME/Solfegarium/Résultats.txt"
 [ -f "$FICHIER" ] || echec "no results file"

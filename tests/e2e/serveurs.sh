@@ -67,12 +67,31 @@ maison_privee() {
 # Fails the run with a reason, showing what the program printed.
 echec() { echo "FAIL: $*"; [ -f "$SRV_DIR/app.log" ] && cat "$SRV_DIR/app.log"; exit 1; }
 
+# fin_du_programme [WHAT]: waits (10 s at most) for the program started as
+# APP_PID to end, and fails the run unless it ended with status 0.
+fin_du_programme() {
+  attend 10 bash -c "! kill -0 $APP_PID" || echec "${1:-the program} did not end"
+  local code=0
+  wait "$APP_PID" || code=$?
+  APP_PID=""
+  [ "$code" -eq 0 ] || echec "exit status $code"
+}
+
 # Visible top-level windows of the program, one id a line.
 fenetres() { xdotool search --onlyvisible --class tonalites 2>/dev/null; }
 une_fenetre() { [ "$(fenetres | wc -l)" -ge 1 ]; }
 # WIDTH HEIGHT X Y of a window.
 geometrie() {
   xdotool getwindowgeometry --shell "$1" | awk -F= '{v[$1]=$2} END {print v["WIDTH"], v["HEIGHT"], v["X"], v["Y"]}'
+}
+
+# serveurs_demarre WIDTHxHEIGHT: the usual start of a run of the program: the
+# servers stopped on exit, a private HOME, an X server and a sound server.
+serveurs_demarre() {
+  trap serveurs_nettoie EXIT
+  maison_privee
+  demarre_x "$1"
+  demarre_son
 }
 
 serveurs_nettoie() {

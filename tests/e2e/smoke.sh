@@ -7,22 +7,11 @@
 set -euo pipefail
 APP=$1
 source "$(dirname "$0")/serveurs.sh"
-trap serveurs_nettoie EXIT
-maison_privee
-
-demarre_x 1024x768
-demarre_son
+serveurs_demarre 1024x768
 # The window, centred on the 1024 x 768 screen.
 GAUCHE=$(( (1024 - 640) / 2 )); HAUT=$(( (768 - 480) / 2 ))
 
 lance() { "$APP" >"$SRV_DIR/app.log" 2>&1 & APP_PID=$!; }
-fin_du_programme() {  # waits (bounded) for the program to end and checks its exit status
-  attend 10 bash -c "! kill -0 $APP_PID" || echec "the program did not end"
-  local code=0
-  wait "$APP_PID" || code=$?
-  APP_PID=""
-  [ "$code" -eq 0 ] || echec "exit status $code"
-}
 fenetre_principale() {
   local w
   for w in $(fenetres); do

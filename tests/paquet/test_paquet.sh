@@ -2,7 +2,9 @@
 # Builds the Debian package, installs it with apt-get (which brings its
 # dependencies from the Debian registry), checks what it put in place, then
 # runs the installed program under a virtual X server with a PulseAudio null
-# sink: its window must appear, and the exit button must end it.
+# sink: its window must appear, with the class its desktop entry names, and
+# the exit button must end it. Debian's checker, the desktop and AppStream
+# validators and man read the package on the way.
 # Installing changes the machine, so this runs only in CI or when asked:
 # CI=true or TONALITES_TEST_PAQUET=1, as root. Otherwise it is skipped (77).
 # Usage: test_paquet.sh BUILD_DIR
@@ -18,20 +20,50 @@ trap serveurs_nettoie EXIT
 
 (cd "$BUILD" && cpack -G DEB -B "$SRV_DIR/paquet" >/dev/null) || echec "cpack"
 DEB=$(ls "$SRV_DIR"/paquet/tonalites_*.deb)
-dpkg-deb -f "$DEB" Depends
+dpkg-deb -f "$DEB" Depends Installed-Size
+# Debian's own checker: no error and no warning (info tags are printed).
+lintian --allow-root --fail-on error,warning --display-info "$DEB" || echec "lintian"
+
+# Every manual page renders without a warning, and every program has one in
+# English and in French (read from the package itself, whatever dpkg excludes).
+dpkg-deb -x "$DEB" "$SRV_DIR/contenu"
+pages=$(cd "$SRV_DIR/contenu" && find usr/share/man -name '*.gz' | sort)
+[ -n "$pages" ] || echec "no manual page"
+for page in $pages; do
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$SRV_DIR/contenu/$page" >"$SRV_DIR/man.txt" 2>"$SRV_DIR/man.err" ||
+    { cat "$SRV_DIR/man.err"; echec "man -l $page"; }
+  [ ! -s "$SRV_DIR/man.err" ] || { cat "$SRV_DIR/man.err"; echec "man -l $page warns"; }
+  [ "$(wc -l <"$SRV_DIR/man.txt")" -gt 40 ] || echec "man -l $page: $(wc -l <"$SRV_DIR/man.txt") lines"
+done
+for programme in "$SRV_DIR"/contenu/usr/bin/*; do
+  nom=$(basename "$programme")
+  for page in "usr/share/man/man1/$nom.1.gz" "usr/share/man/fr/man1/$nom.1.gz"; do
+    grep -qx "$page" <<<"$pages" || echec "no manual page $page for $nom"
+  done
+done
+
 DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends --reinstall "$DEB" >"$SRV_DIR/apt.log" 2>&1 ||
   { cat "$SRV_DIR/apt.log"; echec "apt-get install"; }
 
 ID=fr.tonalites.Tonalites
 for f in /usr/bin/tonalites /usr/share/applications/$ID.desktop /usr/share/metainfo/$ID.metainfo.xml \
-  /usr/share/icons/hicolor/32x32/apps/$ID.png /usr/share/icons/hicolor/256x256/apps/$ID.png; do
+  /usr/share/icons/hicolor/32x32/apps/$ID.png /usr/share/icons/hicolor/256x256/apps/$ID.png \
+  /usr/share/icons/hicolor/scalable/apps/$ID.svg /usr/share/doc/tonalites/copyright /usr/share/doc/tonalites/changelog.gz; do
   [ -e "$f" ] || echec "missing $f"
 done
-desktop-file-validate /usr/share/applications/$ID.desktop || echec "desktop entry"
-appstreamcli validate --no-net /usr/share/metainfo/$ID.metainfo.xml || echec "metainfo"
-[ "$(file -b --mime-type /usr/share/icons/hicolor/256x256/apps/$ID.png)" = image/png ] || echec "icon"
+for f in $(dpkg -L tonalites | grep -E '^/usr/share/applications/.*\.desktop$'); do
+  desktop-file-validate "$f" || echec "desktop entry $f"
+done
+for f in $(dpkg -L tonalites | grep -E '^/usr/share/metainfo/.*\.xml$'); do
+  appstreamcli validate --no-net "$f" || echec "metainfo $f"
+done
+for t in 16 22 24 32 48 64 128 256; do
+  f=/usr/share/icons/hicolor/${t}x$t/apps/$ID.png
+  [ "$(file -b "$f" | cut -d, -f1-2)" = "PNG image data, $t x $t" ] || echec "icon $f: $(file -b "$f")"
+done
 # Everything the package holds is the program's own.
-dpkg -L tonalites | grep -vE '^/usr(/bin(/tonalites)?|/share(/(applications|metainfo|icons)(/.*)?)?)?$|^/\.$' &&
+dpkg -L tonalites |
+  grep -vE '^/usr(/bin(/[^/]+)?|/share(/(applications|metainfo|icons|man)(/.*)?|/doc(/tonalites(/(copyright|changelog\.gz))?)?)?)?$|^/\.$' &&
   echec "the package installs more than the program"
 ldd /usr/bin/tonalites | grep 'not found' && echec "unresolved libraries"
 
@@ -44,9 +76,12 @@ attend 15 une_fenetre || echec "no window"
 FENETRE=$(fenetres | head -n1)
 read -r L H X Y < <(geometrie "$FENETRE")
 [ "$L $H" = "640 480" ] || echec "window of ${L}x${H}"
+# The desktop entry names the window's class, so that a launcher ties the
+# running window to its entry.
+CLASSE=$(xprop -id "$FENETRE" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p')
+ENTREE=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/$ID.desktop)
+[ -n "$CLASSE" ] && [ "$CLASSE" = "$ENTREE" ] || echec "WM_CLASS '$CLASSE', StartupWMClass '$ENTREE'"
 xdotool mousemove --sync --window "$FENETRE" $((608 + 12)) $((8 + 12)) click 1  # exit (BitBtn5)
-attend 10 bash -c "! kill -0 $APP_PID" || echec "the installed program did not end through its exit button"
-code=0; wait "$APP_PID" || code=$?; APP_PID=""
-[ "$code" -eq 0 ] || echec "exit status $code"
+fin_du_programme "the installed program, through its exit button,"
 [ ! -e "$HOME/Solfegarium" ] || echec "a results file was written without any question"
 echo "package: all passed"

@@ -1,4 +1,6 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -6,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +18,7 @@
 
 #include "Sauveresul.h"
 #include "SystemeReel.h"
+#include "SerieExemple.h"
 #include "SystemeVirtuel.h"
 
 namespace fs = std::filesystem;
@@ -40,19 +44,6 @@ std::string lit(const fs::path& p) {
 void ecrit(const fs::path& p, const std::string& octets) {
   std::ofstream f(p, std::ios::binary | std::ios::trunc);
   f << octets;
-}
-
-EtatSerie serieExemple() {
-  EtatSerie e;
-  e.exercice = 1;
-  e.niveau = 1;
-  e.questions = 9;
-  e.justes = 8;
-  e.fausses = 3;
-  e.abandons = 1;
-  e.reflexion = 78;
-  e.moyenne = 20.0 * 8 / 12;
-  return e;
 }
 
 // Runs f in a child process (as nobody when `sansPrivileges` and we are
@@ -206,29 +197,221 @@ TEST_F(Sauve, ModeAndSymbolicLinkKept) {
   EXPECT_EQ(std::distance(fs::directory_iterator(ailleurs), fs::directory_iterator{}), 1);
 }
 
-TEST_F(Sauve, LockHeldByAnotherCopyTimesOutAsCannotOpen) {
+TEST_F(Sauve, LockHeldByAnotherCopyTimesOutAsCannotOpenAndKeepsItsTemporaryFile) {
   fs::create_directory(dossier);
   ecrit(fichier, entete);
-  const int verrou = open(dossier.c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_EQ(flock(verrou, LOCK_EX), 0);
-  const auto avant = s.maintenantMs();
-  EXPECT_EQ(texte(Sauveresul(serieExemple(), s, dossier)), "Ne peut ouvrir le fichier " + fichier.string() + ".");
-  EXPECT_GE(s.maintenantMs() - avant, 2000);
-  EXPECT_LE(s.maintenantMs() - avant, 10000);
+  // Another copy holds the lock in the middle of its write: its temporary file exists.
+  const std::string sien = ".Résultats.txt.77.0.tmp";
+  int pret[2], fin[2];
+  ASSERT_EQ(pipe(pret), 0);
+  ASSERT_EQ(pipe(fin), 0);
+  const pid_t autre = fork();
+  if (autre == 0) {
+    close(pret[0]);
+    close(fin[1]);
+    const int verrou = open(dossier.c_str(), O_RDONLY | O_DIRECTORY);
+    if (flock(verrou, LOCK_EX) != 0) _exit(1);
+    ecrit(dossier / sien, "en cours");
+    char c = 1;
+    if (write(pret[1], &c, 1) != 1) _exit(2);
+    while (read(fin[0], &c, 1) > 0) {
+    }
+    fs::remove(dossier / sien);  // its write ends: the temporary file goes, then the lock
+    _exit(0);
+  }
+  close(pret[1]);
+  close(fin[0]);
+  char c = 0;
+  ASSERT_EQ(read(pret[0], &c, 1), 1);
+
+  testing::internal::CaptureStderr();
+  const auto avant = std::chrono::steady_clock::now();
+  const auto r = Sauveresul(serieExemple(), s, dossier, std::chrono::milliseconds(150));
+  const auto attente = std::chrono::steady_clock::now() - avant;
+  const std::string journal = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(texte(r), "Ne peut ouvrir le fichier " + fichier.string() + ".");
+  EXPECT_GE(attente, std::chrono::milliseconds(150));
+  EXPECT_LT(attente, std::chrono::seconds(4));  // the given time limit, not the usual one
+  // The real cause goes to the program's journal.
+  EXPECT_THAT(journal, testing::HasSubstr(fichier.string()));
+  EXPECT_THAT(journal, testing::HasSubstr("verrou tenu par une autre copie du programme"));
   EXPECT_EQ(lit(fichier), entete);
-  close(verrou);
+  EXPECT_EQ(lit(dossier / sien), "en cours");  // a live writer's file is never debris
+
+  close(fin[1]);
+  int statut = 0;
+  waitpid(autre, &statut, 0);
+  EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
   EXPECT_EQ(texte(Sauveresul(serieExemple(), s, dossier)), "ok");
+  EXPECT_EQ(lit(fichier), entete + ligneExemple);
 }
 
+// The waiter sleeps in the kernel until the lock is free: its holder sees it
+// queued behind it (a waiter that polls never shows there), lets go, and the
+// waiter's line is written at once, long before its time limit.
+TEST_F(Sauve, WaiterQueuesOnTheLockAndWritesAsSoonAsItIsFreed) {
+  fs::create_directory(dossier);
+  struct stat st {};
+  ASSERT_EQ(stat(dossier.c_str(), &st), 0);
+  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  int pret[2];
+  ASSERT_EQ(pipe(pret), 0);
+  const pid_t autre = fork();
+  if (autre == 0) {
+    close(pret[0]);
+    const int verrou = open(dossier.c_str(), O_RDONLY | O_DIRECTORY);
+    if (flock(verrou, LOCK_EX) != 0) _exit(1);
+    char c = 1;
+    if (write(pret[1], &c, 1) != 1) _exit(2);
+    // Bounded: 10 s at most, then the lock goes anyway and the child reports it.
+    for (int essai = 0; essai < 10000; ++essai) {
+      std::ifstream verrous("/proc/locks");
+      for (std::string ligne; std::getline(verrous, ligne);)
+        if (ligne.find("-> FLOCK") != std::string::npos && ligne.find(inode) != std::string::npos) _exit(0);
+      usleep(1000);
+    }
+    _exit(3);
+  }
+  close(pret[1]);
+  char c = 0;
+  ASSERT_EQ(read(pret[0], &c, 1), 1);
+  EXPECT_EQ(texte(Sauveresul(serieExemple(), s, dossier, std::chrono::seconds(20))), "ok");
+  int statut = 0;
+  waitpid(autre, &statut, 0);
+  EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "the holder saw no queued waiter: " << statut;
+  EXPECT_EQ(lit(fichier), entete + ligneExemple);
+}
+
+// Temporary files left by copies killed mid-write are removed by the next
+// append; anything else that looks like one stays.
+TEST_F(Sauve, CrashLeftTemporaryFilesRemovedAndLookAlikesKept) {
+  fs::create_directory(dossier);
+  ecrit(fichier, entete);
+  const std::vector<std::string> debris = {".Résultats.txt.1234.0.tmp", ".Résultats.txt.4294967296.17.tmp",
+                                           ".Résultats.txt.0.0.tmp"};
+  for (const auto& nom : debris) ecrit(dossier / nom, std::string(5000, 'x'));
+  const std::set<std::string> sosies = {
+      ".Résultats.txt.12.tmp",    "Résultats.txt.1.2.tmp",     ".Résultats.txt.1.2.tmp~",
+      ".Résultats.txt.1.2.TMP",   ".Résultats.txt..2.tmp",     ".Résultats.txt.1a.2.tmp",
+      ".Résultats.txt.-1.2.tmp",  ".Résultats.txt.1.2.3.tmp",  ".Resultats.txt.1.2.tmp",
+      "..1.2.tmp",                ".Résultats.txt.1.2.tmp.tmp", ".Résultats.txt.1. 2.tmp",
+  };
+  for (const auto& nom : sosies) ecrit(dossier / nom, "garder");
+  const fs::path ailleurs = racine_ / "ailleurs.txt";
+  ecrit(ailleurs, "garder");
+  const std::set<std::string> autresFormes = {".Résultats.txt.5.6.tmp", ".Résultats.txt.7.8.tmp",
+                                              ".Résultats.txt.9.9.tmp", ".Résultats.txt.3.3.tmp"};
+  fs::create_directory(dossier / ".Résultats.txt.5.6.tmp");
+  ecrit(dossier / ".Résultats.txt.5.6.tmp" / "dedans", "garder");
+  fs::create_symlink(ailleurs, dossier / ".Résultats.txt.7.8.tmp");
+  fs::create_symlink(racine_ / "absent", dossier / ".Résultats.txt.9.9.tmp");
+  ASSERT_EQ(mkfifo((dossier / ".Résultats.txt.3.3.tmp").c_str(), 0600), 0);
+
+  testing::internal::CaptureStderr();
+  const auto r = Sauveresul(serieExemple(), s, dossier);
+  const std::string journal = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(texte(r), "ok");
+  EXPECT_EQ(lit(fichier), entete + ligneExemple);
+  std::set<std::string> attendus = sosies;
+  attendus.insert(autresFormes.begin(), autresFormes.end());
+  EXPECT_EQ(autresFichiers(), attendus);
+  EXPECT_EQ(lit(ailleurs), "garder");
+  EXPECT_EQ(lit(dossier / ".Résultats.txt.5.6.tmp" / "dedans"), "garder");
+  EXPECT_THAT(journal, testing::HasSubstr("3 fichier(s) temporaire(s)"));
+}
+
+// When the results file is a link to a file of the same folder, the
+// temporary files were named after that file.
+TEST_F(Sauve, CrashLeftTemporaryFilesOfALinkedFileInTheFolderRemoved) {
+  fs::create_directory(dossier);
+  ecrit(dossier / "vrai.txt", entete);
+  fs::create_symlink("vrai.txt", fichier);
+  ecrit(dossier / ".vrai.txt.12.3.tmp", "x");
+  ecrit(dossier / ".Résultats.txt.12.4.tmp", "x");
+  ecrit(dossier / ".faux.txt.12.5.tmp", "garder");
+  EXPECT_EQ(texte(Sauveresul(serieExemple(), s, dossier)), "ok");
+  EXPECT_EQ(lit(dossier / "vrai.txt"), entete + ligneExemple);
+  EXPECT_EQ(autresFichiers(), (std::set<std::string>{"vrai.txt", ".faux.txt.12.5.tmp"}));
+}
+
+// A file without any write permission is refused to everyone, root included;
+// otherwise whoever may not write it is refused.
 TEST_F(Sauve, ReadOnlyFileRefusedAndLeftAsItWas) {
+  struct Cas {
+    fs::perms mode;
+    bool sansPrivileges;
+    bool refuse;
+  };
+  using P = fs::perms;
+  const Cas cas[] = {
+      {P::owner_read | P::group_read | P::others_read, false, true},  // 0444, as root in CI
+      {P::owner_read, false, true},                                     // 0400
+      {P::none, false, true},                                           // 0000
+      {P::owner_read | P::group_read | P::others_read, true, true},   // 0444, as nobody
+      {P::owner_read | P::owner_write | P::group_read | P::others_read, true, geteuid() == 0},  // 0644, not ours
+      {P::owner_write, false, false},                                   // 0200: writable by its owner
+  };
   fs::create_directory(dossier);
   ASSERT_EQ(chown(dossier.c_str(), personne, personne), geteuid() == 0 ? 0 : -1);  // the folder itself is writable
-  ecrit(fichier, "old\n");
-  fs::permissions(fichier, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const auto r = dansEnfant([&] { return texte(Sauveresul(serieExemple(), s, dossier)); }, true);
-  EXPECT_EQ(r, "Ne peut créer le fichier " + fichier.string() + ".");
-  EXPECT_EQ(lit(fichier), "old\n");
-  EXPECT_TRUE(autresFichiers().empty());
+  for (const auto& c : cas) {
+    ecrit(fichier, "old\n");
+    fs::permissions(fichier, c.mode);
+    const auto r = dansEnfant([&] { return texte(Sauveresul(serieExemple(), s, dossier)); }, c.sansPrivileges);
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    if (c.refuse) {
+      EXPECT_EQ(r, "Ne peut créer le fichier " + fichier.string() + ".");
+      EXPECT_EQ(lit(fichier), "old\n");
+      EXPECT_EQ(fs::status(fichier).permissions(), c.mode);
+    } else {
+      EXPECT_EQ(r, "ok");
+      EXPECT_EQ(lit(fichier), "old\r\n" + ligneExemple);
+    }
+    EXPECT_TRUE(autresFichiers().empty());
+    fs::remove(fichier);
+  }
+}
+
+TEST(DossierResultats, UnderHomeElseTheAccountsHomeNeverRelative) {
+  struct Cas {
+    const char *home, *compte;
+    std::optional<fs::path> dossier;
+  };
+  const Cas cas[] = {
+      {"/h", "/c", fs::path("/h/Solfegarium")},
+      {nullptr, "/c", fs::path("/c/Solfegarium")},
+      {"", "/c", fs::path("/c/Solfegarium")},
+      {"h", "/c", fs::path("/c/Solfegarium")},
+      {"./h", "c", std::nullopt},
+      {nullptr, "", std::nullopt},
+      {nullptr, nullptr, std::nullopt},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(dossierResultats(c.home, c.compte), c.dossier)
+        << (c.home ? c.home : "(null)") << " " << (c.compte ? c.compte : "(null)");
+}
+
+// No HOME and an account without an entry in the password database: the
+// line is refused with the path as the user knows it, and nothing lands in
+// the folder the program was started from.
+TEST_F(Sauve, NoHomeFolderRefusedAndNothingWrittenInTheCurrentFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become an account without an entry";
+  testing::internal::CaptureStderr();  // the child's too: it shares the descriptor
+  const auto r = dansEnfant(
+      [&] {
+        constexpr uid_t inconnu = 54321;
+        if (getpwuid(inconnu) != nullptr) return std::string("uid 54321 has an entry");
+        if (chdir(racine_.c_str()) != 0 || unsetenv("HOME") != 0 || setgroups(0, nullptr) != 0 ||
+            setgid(inconnu) != 0 || setuid(inconnu) != 0)
+          return std::string("setup");
+        return texte(Sauveresul(serieExemple(), s)) + "|" + (dossierResultats() ? "folder" : "none");
+      },
+      false);
+  const std::string journal = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r, "Ne peut créer le fichier ~/Solfegarium/Résultats.txt.|none");
+  EXPECT_THAT(journal, testing::HasSubstr("ni HOME ni le compte de l'utilisateur"));
+  std::set<std::string> ici;
+  for (const auto& f : fs::directory_iterator(racine_)) ici.insert(f.path().filename().string());
+  EXPECT_TRUE(ici.empty());
 }
 
 TEST_F(Sauve, UnwritableFolderOrHomeLeavesNoFile) {
@@ -269,21 +452,17 @@ TEST_F(Sauve, ShortWriteReportsStreamErrorAndKeepsTheOldFile) {
   EXPECT_TRUE(autresFichiers().empty());
 }
 
-TEST_F(Sauve, TwoCopiesAppendingAtOnceLoseNoLine) {
-  constexpr int parCopie = 200;
+TEST_F(Sauve, FourCopiesAppendingAtOnceAllLandWhole) {
+  constexpr int copies = 4, parCopie = 100;
   std::vector<pid_t> enfants;
-  for (int copie = 1; copie <= 2; ++copie) {
+  for (int copie = 1; copie <= copies; ++copie) {
     const pid_t pid = fork();
     if (pid == 0) {
       SystemeReel reel;
       EtatSerie e = serieExemple();
       for (int k = 0; k < parCopie; ++k) {
         e.questions = copie * 1000 + k;
-        for (int essai = 0;; ++essai) {
-          const auto r = Sauveresul(e, reel, dossier);
-          if (!r) break;
-          if (r->rfind("Ne peut ouvrir", 0) != 0 || essai > 20) _exit(1);  // only a lock time-out is retried
-        }
+        if (Sauveresul(e, reel, dossier)) _exit(1);  // every append lands, none is retried
       }
       _exit(0);
     }
@@ -309,7 +488,7 @@ TEST_F(Sauve, TwoCopiesAppendingAtOnceLoseNoLine) {
     EXPECT_NE(ligne.find("Note: 13.33"), std::string::npos) << ligne;
     debut = fin + 2;
   }
-  EXPECT_EQ(lignes, 2u * parCopie);
-  EXPECT_EQ(vues.size(), 2u * parCopie);
+  EXPECT_EQ(lignes, std::size_t{copies * parCopie});
+  EXPECT_EQ(vues.size(), std::size_t{copies * parCopie});
   EXPECT_TRUE(autresFichiers().empty());
 }

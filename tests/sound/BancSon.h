@@ -11,7 +11,8 @@
 #include "Audition.h"
 #include "DemandeFin.h"
 #include "EnregistreurMidi.h"
-#include "Peripheriques.h"
+#include "EnPlace.h"
+#include "Graines.h"
 #include "SystemeVirtuel.h"
 #include "Umidi.h"
 
@@ -45,17 +46,10 @@ class SystemeEnRetard : public SystemeGraines {
   bool echoue = false;
 };
 
+// Each test on its own virtual clock and recorder, no end requested; Midi is
+// closed and everything put back as the fixture goes, whatever happened.
 class BancSon : public ::testing::Test {
  protected:
-  void SetUp() override {
-    installeSysteme(sys);
-    annuleDemandeFin();
-    enr = &utiliseEnregistreur();
-  }
-  void TearDown() override {
-    fermeMidi();
-    retablitPeripheriques();
-  }
   // Midi on the recorder, opening messages forgotten; time starts at 0 after it.
   void ouvre() {
     creeMidi();
@@ -65,17 +59,9 @@ class BancSon : public ::testing::Test {
   std::int64_t ms(const MessageMidi& m) const { return m.ms - depart; }
 
   SystemeGraines sys;
-  EnregistreurMidi* enr = nullptr;
+  const SystemeInstalle systemeInstalle{sys};
+  const FinNonDemandee finNonDemandee;
+  EnregistreurEnPlace enregistreur;
+  EnregistreurMidi* enr = &*enregistreur;
   std::int64_t depart = 0;
 };
-
-// A seed for which the two draws below n after it are a and b.
-inline std::int64_t graineDonnant(int a, int b, std::int32_t n = 18) {
-  for (std::uint32_t g = 0;; ++g) {
-    std::uint32_t s = g * 134775813u + 1u;
-    const auto x = static_cast<int>((static_cast<std::uint64_t>(s) * static_cast<std::uint32_t>(n)) >> 32);
-    s = s * 134775813u + 1u;
-    const auto y = static_cast<int>((static_cast<std::uint64_t>(s) * static_cast<std::uint32_t>(n)) >> 32);
-    if (x == a && y == b) return g;
-  }
-}

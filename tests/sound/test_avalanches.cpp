@@ -139,10 +139,11 @@ TEST_F(AvalancheTest, HandlersRunBetweenChordsPlayOnTheirOwnTimeAndMayMoveTheTon
 TEST_F(AvalancheTest, LateWakeUpsDoNotDriftAcrossChords) {
   SystemeEnRetard lent;
   lent.graines.assign(10, graineDonnant(0, 17));
-  installeSysteme(lent);
-  depart = lent.maintenantMs();
-  joue(1);
-  installeSysteme(sys);
+  {
+    const SystemeInstalle installe(lent);
+    depart = lent.maintenantMs();
+    joue(1);
+  }
   const auto& m = enr->messages;
   ASSERT_EQ(m.size(), 180u * 4);
   for (std::size_t k = 1; k < 180; ++k) EXPECT_EQ(ms(m[4 * k]), 200 * static_cast<std::int64_t>(k) + 3) << "chord " << k;

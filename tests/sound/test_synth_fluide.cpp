@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,18 +37,14 @@ class SynthFluideTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (access(soundfont, R_OK) != 0) GTEST_SKIP() << "no General MIDI soundfont at " << soundfont;
-    installeSysteme(sys);
+    installe.emplace(sys);
     ListePeripheriques l;
     l.push_back(std::make_unique<PeripheriqueHorsLigne>(&synth));
-    remplacePeripheriques(std::move(l));
+    enPlace.emplace(std::move(l));
     creation = secondes(sys.monotone());
     creeMidi();
     ASSERT_NE(synth, nullptr);
     ASSERT_EQ(Midi->Etat, 0);
-  }
-  void TearDown() override {
-    fermeMidi();
-    retablitPeripheriques();
   }
   static double secondes(std::chrono::nanoseconds t) { return std::chrono::duration<double>(t).count(); }
 
@@ -70,6 +67,8 @@ class SynthFluideTest : public ::testing::Test {
   double latence() const { return synth->latenceMs() / 1000.0; }
 
   SystemeVirtuel sys;
+  std::optional<SystemeInstalle> installe;      // once the soundfont is known to be there
+  std::optional<PeripheriquesEnPlace> enPlace;  // the offline synthesiser; closes Midi on leaving
   SynthFluide* synth = nullptr;
   double creation = 0;
   double debutQuestion = 0;
@@ -135,8 +134,7 @@ TEST(PeripheriqueSynthTest, CountsOnlyWithItsSoundfontAndAnAudioOutput) {
     r.pilotes = c.pilotes;
     ListePeripheriques l;
     l.push_back(std::make_unique<PeripheriqueSynth>(r));
-    remplacePeripheriques(std::move(l));
+    const PeripheriquesEnPlace enPlace(std::move(l));
     EXPECT_EQ(midiOutGetNumDevs(), c.present ? 1u : 0u);
   }
-  retablitPeripheriques();
 }

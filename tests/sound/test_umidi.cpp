@@ -116,7 +116,7 @@ TEST_F(Umidi, WithoutAWorkingDeviceAllIsSilentAndKeepsItsTiming) {
   for (const CasSansSon& c : {CasSansSon{"no device", false, false, 1, true},
                               CasSansSon{"open failed", true, true, 0, false}}) {
     SCOPED_TRACE(c.nom);
-    enr = &utiliseEnregistreur();
+    *enr = EnregistreurMidi{};
     enr->present = c.present;
     enr->ouvertureEchoue = c.ouvertureEchoue;
     sys.messages.clear();
@@ -167,7 +167,7 @@ TEST_F(Umidi, ThePreparationLooksForTheOutputOnItsOwnThreadAndCreeMidiWaitsForIt
     std::vector<std::thread::id> fils;
     ListePeripheriques liste;
     liste.push_back(std::make_unique<PeripheriqueObserve>(estLa, fils));
-    remplacePeripheriques(std::move(liste));
+    const PeripheriquesEnPlace enPlace(std::move(liste));
     sys.messages.clear();
     {
       PreparationMidi preparation;
@@ -186,7 +186,7 @@ TEST_F(Umidi, ThePreparationLooksForTheOutputOnItsOwnThreadAndCreeMidiWaitsForIt
 
 TEST_F(Umidi, LateWakeUpsDoNotAddUp) {
   SystemeEnRetard lent;
-  installeSysteme(lent);
+  const SystemeInstalle installe(lent);
   creeMidi();
   enr->messages.clear();
   Midi->JoueArpege("6064677260646772", 500);
@@ -195,20 +195,18 @@ TEST_F(Umidi, LateWakeUpsDoNotAddUp) {
   for (std::size_t k = 1; k < notes.size(); k += 2)
     EXPECT_EQ(notes[k].ms - notes[0].ms, 500 * static_cast<std::int64_t>(k / 2 + 1) + 3) << "Note Off " << k / 2;
   fermeMidi();
-  installeSysteme(sys);
 }
 
 TEST_F(Umidi, ANoteCutShortByAnExceptionIsStillReleased) {
   SystemeEnRetard casse;
   casse.echoue = true;
-  installeSysteme(casse);
+  const SystemeInstalle installe(casse);
   creeMidi();
   enr->messages.clear();
   EXPECT_THROW(Midi->JoueAccord("6064", 500), std::runtime_error);
   EXPECT_EQ(enr->notesJouees().size(), 2u);
   EXPECT_EQ(enr->notesTenues(), 0);
   fermeMidi();
-  installeSysteme(sys);
 }
 
 TEST_F(Umidi, OutputCallsRefuseWhatTheyDoNotKnow) {

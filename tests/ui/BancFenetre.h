@@ -23,6 +23,7 @@
 #include "AttenteQt.h"
 #include "Controles.h"
 #include "EnregistreurMidi.h"
+#include "EnPlace.h"
 #include "SystemeVirtuel.h"
 #include "TForm1.h"
 #include "Tonalites.h"
@@ -60,12 +61,7 @@ class SystemeEssai : public SystemeVirtuel {
 class BancFenetre : public ::testing::Test {
  protected:
   void SetUp() override {
-    dossier = std::filesystem::temp_directory_path() /
-              ("cycle-" + std::to_string(::getpid()) + "-" + std::to_string(compteur++));
     std::filesystem::create_directories(dossier);
-    ::setenv("HOME", dossier.c_str(), 1);
-    installeSysteme(virt);
-    midi = &utiliseEnregistreur();
     creeMidi();
     fenetre = std::make_unique<TForm1>();
     fenetre->move(0, 0);
@@ -75,13 +71,12 @@ class BancFenetre : public ::testing::Test {
     midi->clear();
   }
 
+  // The window goes first, while the clock and the output it uses are still
+  // there; the guards below then close Midi and put back what was there.
   void TearDown() override {
     virt.pendantSommeil = nullptr;
     virt.pendantPause = nullptr;
     fenetre.reset();
-    fermeMidi();
-    static SystemeVirtuel repos;
-    installeSysteme(repos);
     std::error_code ec;
     std::filesystem::remove_all(dossier, ec);
   }
@@ -130,23 +125,13 @@ class BancFenetre : public ::testing::Test {
     virt.avanceMs(cible - virt.maintenantMs());
   }
 
-  SystemeEssai virt;
-  EnregistreurMidi* midi = nullptr;
-  std::unique_ptr<TForm1> fenetre;
-  std::filesystem::path dossier;
   static inline int compteur = 0;
+  std::filesystem::path dossier = std::filesystem::temp_directory_path() /
+                                  ("cycle-" + std::to_string(::getpid()) + "-" + std::to_string(compteur++));
+  const VariableEnPlace home{"HOME", dossier.string()};
+  SystemeEssai virt;
+  const SystemeInstalle systemeInstalle{virt};
+  EnregistreurEnPlace enregistreur;
+  EnregistreurMidi* midi = &*enregistreur;
+  std::unique_ptr<TForm1> fenetre;
 };
-
-// gtest_discover_tests runs the binary without a display.
-inline int principal(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The offscreen platform says, at every menu, what it cannot do.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (message.startsWith("This plugin does not support")) return;
-    if (type != QtDebugMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
-  });
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  return RUN_ALL_TESTS();
-}

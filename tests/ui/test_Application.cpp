@@ -8,6 +8,7 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "EnPlace.h"
 #include "Garde.h"
 #include "SystemeVirtuel.h"
 
@@ -26,7 +27,7 @@ class Fautive : public QObject {
 
 TEST(Application, ErrorEscapingAnEventIsShownAndTheLoopGoesOn) {
   SystemeVirtuel sys;
-  installeSysteme(sys);
+  const SystemeInstalle installe(sys);
   Fautive f;
   QCoreApplication::postEvent(&f, new QEvent(QEvent::User));
   QCoreApplication::postEvent(&f, new QEvent(QEvent::User));
@@ -38,7 +39,7 @@ TEST(Application, ErrorEscapingAnEventIsShownAndTheLoopGoesOn) {
 
 TEST(Garde, ErrorOfAClickedHandlerIsShownAndTheButtonStillWorks) {
   SystemeVirtuel sys;
-  installeSysteme(sys);
+  const SystemeInstalle installe(sys);
   QPushButton b;
   int clics = 0;
   QObject::connect(&b, &QPushButton::clicked, [&] {
@@ -55,7 +56,7 @@ TEST(Garde, ErrorOfAClickedHandlerIsShownAndTheButtonStillWorks) {
 
 TEST(Garde, UnknownErrorStillShowsABox) {
   SystemeVirtuel sys;
-  installeSysteme(sys);
+  const SystemeInstalle installe(sys);
   sousGarde([] { throw 42; });
   ASSERT_EQ(sys.erreurs.size(), 1u);
   EXPECT_FALSE(sys.erreurs[0].empty());

@@ -7,7 +7,7 @@
 #include "DemandeFin.h"
 #include "EnregistreurMidi.h"
 #include "FinProgramme.h"
-#include "Peripheriques.h"
+#include "EnPlace.h"
 #include "SystemeVirtuel.h"
 #include "TForm1.h"
 #include "Umidi.h"
@@ -16,22 +16,16 @@ namespace {
 class FinProgramme : public testing::Test {
  protected:
   void SetUp() override {
-    installeSysteme(sys);
-    annuleDemandeFin();
-    enr = &utiliseEnregistreur();
     creeMidi();
     fenetre = std::make_unique<TForm1>();
     fenetre->show();
   }
-  void TearDown() override {
-    fenetre.reset();
-    fermeMidi();
-    retablitPeripheriques();
-    annuleDemandeFin();
-  }
 
   SystemeVirtuel sys;
-  EnregistreurMidi* enr = nullptr;
+  const SystemeInstalle installe{sys};
+  const FinNonDemandee finNonDemandee;
+  EnregistreurEnPlace enregistreur;
+  EnregistreurMidi* enr = &*enregistreur;
   std::unique_ptr<TForm1> fenetre;
 };
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Controles.h"
+#include "EnPlace.h"
 #include "SystemeVirtuel.h"
 #include "TForm1.h"
 
@@ -119,13 +120,11 @@ QString legendeDe(QWidget* w) {
 
 class Fenetre : public testing::Test {
  protected:
-  void SetUp() override {
-    installeSysteme(sys);
-    form = std::make_unique<TForm1>();
-  }
+  void SetUp() override { form = std::make_unique<TForm1>(); }
   QWidget* controle(const char* nom) const { return form->findChild<QWidget*>(nom); }
 
   SystemeVirtuel sys;
+  const SystemeInstalle installe{sys};
   std::unique_ptr<TForm1> form;
 };
 
@@ -258,7 +257,6 @@ TEST_F(Fenetre, MenuHoldsTwelvePlainItemsOfFixedState) {
     EXPECT_FALSE(it.item->isCheckable());
     EXPECT_TRUE(it.item->shortcut().isEmpty());
   }
-  EXPECT_EQ(QString("------------------------------").size(), 30);
 }
 
 TEST_F(Fenetre, StartsWithPlayShownAndNoPlaceholderVisible) {

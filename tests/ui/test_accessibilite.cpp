@@ -177,5 +177,3 @@ TEST_F(Accessibilite, PictureButtonsShowTheKeyboardFocus) {
     EXPECT_EQ(b->grab().toImage(), sansFocus) << "the mark goes with the focus";
   }
 }
-
-int main(int argc, char** argv) { return principal(argc, argv); }

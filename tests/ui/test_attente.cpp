@@ -55,7 +55,7 @@ class Attente : public ::testing::Test {
 };
 }  // namespace
 
-TEST_F(Attente, LaFenetreSePeintPendantLeSommeil) {
+TEST_F(Attente, TheWindowPaintsDuringTheSleep) {
   CompteurPeintures compteur;
   etiquette->installEventFilter(&compteur);
   etiquette->setText(std::string("Voici le LA"));
@@ -65,7 +65,7 @@ TEST_F(Attente, LaFenetreSePeintPendantLeSommeil) {
   EXPECT_GE(compteur.peintures, 1) << "the new caption is painted while the figure sounds";
 }
 
-TEST_F(Attente, LesClicsAttendentLaFinPuisPassentDansLOrdre) {
+TEST_F(Attente, ClicksWaitForTheEndThenRunInOrder) {
   // Timers run during the sleep; the clicks they make are input.
   QTimer::singleShot(5, [this] {
     QTest::mouseClick(boutons[1], Qt::LeftButton);
@@ -81,7 +81,7 @@ TEST_F(Attente, LesClicsAttendentLaFinPuisPassentDansLOrdre) {
   EXPECT_EQ(clics, (std::vector<int>{1, 0}));
 }
 
-TEST_F(Attente, UnClicSurUnBoutonCacheEntreTempsSePerd) {
+TEST_F(Attente, AClickOnAButtonHiddenMeanwhileIsLost) {
   {
     const Retenue retenue;
     QTest::mouseClick(boutons[0], Qt::LeftButton);
@@ -92,7 +92,7 @@ TEST_F(Attente, UnClicSurUnBoutonCacheEntreTempsSePerd) {
   EXPECT_EQ(clics, (std::vector<int>{1}));
 }
 
-TEST_F(Attente, UneDemandeDeFermetureAttendLaFinDuGestionnaire) {
+TEST_F(Attente, ACloseRequestWaitsForTheHandlerToEnd) {
   {
     const Retenue retenue;
     QTimer::singleShot(5, [this] { fenetre.windowHandle()->close(); });
@@ -103,7 +103,7 @@ TEST_F(Attente, UneDemandeDeFermetureAttendLaFinDuGestionnaire) {
   EXPECT_FALSE(fenetre.isVisible());
 }
 
-TEST_F(Attente, LaPauseDeLAvalancheLivreDAbordCeQuiAttendait) {
+TEST_F(Attente, TheAvalanchePauseDeliversWhatWaitedFirst) {
   const Retenue retenue;  // the avalanche's playing
   QTest::mouseClick(boutons[1], Qt::LeftButton);
   EXPECT_TRUE(clics.empty());
@@ -114,11 +114,4 @@ TEST_F(Attente, LaPauseDeLAvalancheLivreDAbordCeQuiAttendait) {
   });
   QTest::mouseClick(boutons[1], Qt::LeftButton);  // the next chord sounds: held again
   EXPECT_EQ(clics, (std::vector<int>{1, 0}));
-}
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
 }

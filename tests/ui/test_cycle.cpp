@@ -32,7 +32,7 @@ class Cycle : public BancFenetre {
   }
 };
 
-TEST_F(Cycle, UneSerieEntiere) {
+TEST_F(Cycle, AWholeSeries) {
   {
     SCOPED_TRACE("ask");
     pose();
@@ -117,7 +117,7 @@ TEST_F(Cycle, UneSerieEntiere) {
   EXPECT_EQ(midi->notesTenues(), 0);
 }
 
-TEST_F(Cycle, VoiciLeLAPendantQueLeLaSonne) {
+TEST_F(Cycle, VoiciLeLAShowsWhileTheASounds) {
   std::vector<std::string> pendant;
   virt.pendantSommeil = [&] { pendant.push_back(texte(f().Label9)); };
   f().Label9->setText(std::string("SI Majeur"));
@@ -127,7 +127,7 @@ TEST_F(Cycle, VoiciLeLAPendantQueLeLaSonne) {
   EXPECT_EQ(pendant.back(), "") << "cleared once the A and its pause are over";
 }
 
-TEST_F(Cycle, UnClicAuReposNeCompteRien) {
+TEST_F(Cycle, AClickAtRestCountsNothing) {
   const std::vector<std::pair<const char*, std::function<void()>>> moments = {
       {"before the first question", [] {}},
       {"after a right answer", [this] { pose(); repondJuste(); }},
@@ -152,7 +152,7 @@ TEST_F(Cycle, UnClicAuReposNeCompteRien) {
   }
 }
 
-TEST_F(Cycle, LesClicsFaitsPendantLaQuestionSontJugesEnsuite) {
+TEST_F(Cycle, ClicksMadeDuringTheQuestionAreJudgedAfterwards) {
   // Clicked while the A sounds: wrong, then right.
   bool fait = false;
   virt.pendantSommeil = [&] {
@@ -174,7 +174,7 @@ TEST_F(Cycle, LesClicsFaitsPendantLaQuestionSontJugesEnsuite) {
   EXPECT_TRUE(f().BitBtn1->isVisible());
 }
 
-TEST_F(Cycle, UnClicSurUnBoutonCacheEntreTempsResteSansEffet) {
+TEST_F(Cycle, AClickOnAButtonHiddenMeanwhileDoesNothing) {
   pose();
   // While the failure figure sounds: the right answer, then give-up. The
   // right answer hides give-up, so that click lands on nothing.
@@ -193,7 +193,7 @@ TEST_F(Cycle, UnClicSurUnBoutonCacheEntreTempsResteSansEffet) {
   EXPECT_EQ(e().reflexion, e().fin - e().debut) << "the question's time counted once";
 }
 
-TEST_F(Cycle, UneDemandeDeFermetureAttendLaFinDuGestionnaire) {
+TEST_F(Cycle, ACloseRequestWaitsForTheHandlerToEnd) {
   bool fait = false;
   virt.pendantSommeil = [&] {
     if (fait) return;
@@ -209,7 +209,7 @@ TEST_F(Cycle, UneDemandeDeFermetureAttendLaFinDuGestionnaire) {
   EXPECT_FALSE(std::filesystem::exists(fichierResultats())) << "closing this way writes no line";
 }
 
-TEST_F(Cycle, CacherLeBoutonActifNeDonnePasLeFocusAUneReponse) {
+TEST_F(Cycle, HidingTheActiveButtonGivesNoAnswerTheFocus) {
   const auto espace = [this] {
     const auto messages = midi->messages.size();
     const EtatSerie avant = e();
@@ -230,7 +230,7 @@ TEST_F(Cycle, CacherLeBoutonActifNeDonnePasLeFocusAUneReponse) {
   espace();
 }
 
-TEST_F(Cycle, OrdreDesTonsAuxDeuxNiveaux) {
+TEST_F(Cycle, KeyOrderAtBothLevels) {
   const auto tonsPoses = [this](int combien) {
     std::vector<int> tons;
     for (int i = 0; i < combien; ++i) {
@@ -284,7 +284,7 @@ class Avalanche : public Cycle {
   int pauses_ = 0;
 };
 
-TEST_F(Avalanche, UneReponsePendantLaPremiereEcouteLArreteSansEtreJugee) {
+TEST_F(Avalanche, AnAnswerDuringTheFirstHearingStopsItUnjudged) {
   pendantLaPause(3, [this] { repondJuste(); });
   pose();
   EXPECT_EQ(apresLeLa(0).size(), 4u) << "two chords, then it stops";
@@ -295,7 +295,7 @@ TEST_F(Avalanche, UneReponsePendantLaPremiereEcouteLArreteSansEtreJugee) {
   EXPECT_EQ(midi->notesTenues(), 0);
 }
 
-TEST_F(Avalanche, PendantUneReecouteUneReponseEstJugeeEtLArrete) {
+TEST_F(Avalanche, DuringAReplayAnAnswerIsJudgedAndStopsIt) {
   pose();
   const auto avant = midi->messages.size();
   pendantLaPause(2, [this] { repondJuste(); });
@@ -307,7 +307,7 @@ TEST_F(Avalanche, PendantUneReecouteUneReponseEstJugeeEtLArrete) {
   EXPECT_EQ(midi->notesTenues(), 0);
 }
 
-TEST_F(Avalanche, LaReecouteSonneMemeApresUneReponse) {
+TEST_F(Avalanche, TheReplaySoundsEvenAfterAnAnswer) {
   pose();
   repondFaux();
   ASSERT_TRUE(e().repondu);
@@ -316,7 +316,7 @@ TEST_F(Avalanche, LaReecouteSonneMemeApresUneReponse) {
   EXPECT_GE(apresLeLa(avant).size(), 20u) << "ten runs of at least one chord";
 }
 
-TEST_F(Avalanche, UnAbandonNeLArretePas) {
+TEST_F(Avalanche, AGiveUpDoesNotStopIt) {
   pose();
   const auto avant = midi->messages.size();
   pendantLaPause(2, [this] { clique(f().BitBtn3); });
@@ -327,7 +327,7 @@ TEST_F(Avalanche, UnAbandonNeLArretePas) {
   EXPECT_EQ(midi->notesTenues(), 0);
 }
 
-TEST_F(Avalanche, UneRemiseAZeroPendantLaPremiereEcouteLaisseUnEtatSain) {
+TEST_F(Avalanche, AResetDuringTheFirstHearingLeavesASoundState) {
   pendantLaPause(2, [this] { f().Barmezro1->trigger(); });
   pose();
   EXPECT_EQ(e().questions, 0);
@@ -345,7 +345,7 @@ TEST_F(Avalanche, UneRemiseAZeroPendantLaPremiereEcouteLaisseUnEtatSain) {
   EXPECT_EQ(midi->notesTenues(), 0);
 }
 
-TEST_F(Avalanche, UneNouvelleQuestionPendantLaPremiereEcouteLaRemplace) {
+TEST_F(Avalanche, ANewQuestionDuringTheFirstHearingReplacesIt) {
   pendantLaPause(2, [this] { pose(); });
   pose();
   EXPECT_EQ(e().questions, 2);
@@ -358,7 +358,7 @@ TEST_F(Avalanche, UneNouvelleQuestionPendantLaPremiereEcouteLaRemplace) {
   EXPECT_EQ(midi->notesTenues(), 0);
 }
 
-TEST_F(Avalanche, LaSortiePendantLAvalancheEcritUneLigneEtFinit) {
+TEST_F(Avalanche, ExitDuringTheAvalancheWritesALineAndEnds) {
   EXPECT_EXIT(
       {
         pendantLaPause(2, [this] { clique(f().BitBtn5); });
@@ -376,7 +376,7 @@ TEST_F(Avalanche, LaSortiePendantLAvalancheEcritUneLigneEtFinit) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Avalanche, FermerLaFenetrePendantLAvalancheLArreteSansLigne) {
+TEST_F(Avalanche, ClosingTheWindowDuringTheAvalancheStopsItWithoutALine) {
   EXPECT_EXIT(
       {
         pendantLaPause(2, [this] { f().windowHandle()->close(); });
@@ -388,5 +388,3 @@ TEST_F(Avalanche, FermerLaFenetrePendantLAvalancheLArreteSansLigne) {
       },
       ::testing::ExitedWithCode(0), "");
 }
-
-int main(int argc, char** argv) { return principal(argc, argv); }

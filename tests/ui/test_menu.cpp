@@ -38,38 +38,14 @@ class Menu : public BancFenetre {
   }
 };
 
-TEST_F(Menu, SOuvre28PixelsAGaucheEt68AuDessusDuBouton) {
+TEST_F(Menu, Opens28PixelsLeftOfAnd68AboveTheButton) {
   ouvre();
   EXPECT_EQ(menu().pos(), f().Button25->mapToGlobal(QPoint(0, 0)) - QPoint(28, 68));
   EXPECT_EQ(menu().pos(), f().mapToGlobal(QPoint(468, 264)));
   QTest::keyClick(&menu(), Qt::Key_Escape);
 }
 
-TEST_F(Menu, LesDouzeItemsEtLeursEtats) {
-  const std::vector<std::pair<QString, bool>> attendus = {
-      {"Accords arpégés", true},
-      {"Accords plaqués", false},
-      {"Renversements arpégés", false},
-      {"Renversements plaqués", false},
-      {"Fin de phrases", false},
-      {"Avalanches", false},
-      {"------------------------------", true},
-      {"-> 3 altérations à l'armure", true},
-      {"Toutes les armures", false},
-      {"-------------------------------", true},
-      {"Barème à zéro", true},
-      {"Choix du timbre", false},
-  };
-  const auto actions = menu().actions();
-  ASSERT_EQ(actions.size(), static_cast<qsizetype>(attendus.size()));
-  for (std::size_t i = 0; i < attendus.size(); ++i) {
-    EXPECT_EQ(actions[static_cast<qsizetype>(i)]->text(), attendus[i].first);
-    EXPECT_EQ(actions[static_cast<qsizetype>(i)]->isEnabled(), attendus[i].second) << i;
-    EXPECT_FALSE(actions[static_cast<qsizetype>(i)]->isSeparator()) << i;
-  }
-}
-
-TEST_F(Menu, LeBoutonDroitNOuvrePasLeMenu) {
+TEST_F(Menu, TheRightButtonDoesNotOpenTheMenu) {
   for (QWidget* w : {static_cast<QWidget*>(&f()), static_cast<QWidget*>(f().Button25)}) {
     QTest::mouseClick(w, Qt::RightButton, {}, QPoint(2, 2));
     laisseTourner();
@@ -77,7 +53,7 @@ TEST_F(Menu, LeBoutonDroitNOuvrePasLeMenu) {
   }
 }
 
-TEST_F(Menu, ChaqueItemActifFinitLaSerieEtEnCommenceUne) {
+TEST_F(Menu, EachEnabledItemEndsTheSeriesAndStartsANewOne) {
   enum Voie { gauche, droite, clavier };
   const struct {
     QAction* TForm1::*item;
@@ -114,7 +90,7 @@ TEST_F(Menu, ChaqueItemActifFinitLaSerieEtEnCommenceUne) {
   }
 }
 
-TEST_F(Menu, SansQuestionRienNEstEcritMaisLaSerieRepart) {
+TEST_F(Menu, WithoutAQuestionNothingIsWrittenButTheSeriesRestarts) {
   e().rang = 7;
   ouvre();
   choisit(f().Barmezro1, Qt::LeftButton);
@@ -122,7 +98,7 @@ TEST_F(Menu, SansQuestionRienNEstEcritMaisLaSerieRepart) {
   EXPECT_EQ(e().rang, 1) << "a new key order";
 }
 
-TEST_F(Menu, ChaqueGestionnaireAvecSesTextes) {
+TEST_F(Menu, EachHandlerWithItsTexts) {
   using Gestionnaire = void (TForm1::*)(QObject*);
   const struct {
     Gestionnaire gestionnaire;
@@ -177,7 +153,7 @@ TEST_F(Menu, ChaqueGestionnaireAvecSesTextes) {
   }
 }
 
-TEST_F(Menu, LesItemsInactifsNePeuventEtreChoisis) {
+TEST_F(Menu, DisabledItemsCannotBeChosen) {
   serieEnCours();
   const EtatSerie avant = e();
   for (QAction* a : {f().Descendants1, f().Ascendantsetdescendants1, f().Simultans1, f().N2, f().N1,
@@ -207,7 +183,7 @@ TEST_F(Menu, LesItemsInactifsNePeuventEtreChoisis) {
   EXPECT_TRUE(e().enattente);
 }
 
-TEST_F(Menu, TiretsEtFermetureNeChangentRien) {
+TEST_F(Menu, DashesAndClosingTheMenuChangeNothing) {
   serieEnCours();
   const EtatSerie avant = e();
   const auto labels = [this] {
@@ -234,11 +210,11 @@ TEST_F(Menu, TiretsEtFermetureNeChangentRien) {
   EXPECT_TRUE(f().BitBtn3->isVisible());
 }
 
-TEST_F(Menu, UnFichierImpossibleAEcrireArreteChaqueActionAvecLErreur) {
+TEST_F(Menu, AnUnwritableFileStopsEveryActionWithTheError) {
   // Under a plain file no folder can be made, whoever runs the test.
   const auto bouchon = dossier / "fichier";
   std::ofstream(bouchon) << "x";
-  ::setenv("HOME", bouchon.c_str(), 1);
+  const VariableEnPlace homeBouche("HOME", bouchon.string());
   using Gestionnaire = void (TForm1::*)(QObject*);
   for (Gestionnaire g : {&TForm1::Ascendants1Click, &TForm1::Descendants1Click,
                          &TForm1::Ascendantsetdescendants1Click, &TForm1::Simultans1Click, &TForm1::N2Click,
@@ -274,7 +250,7 @@ TEST_F(Menu, UnFichierImpossibleAEcrireArreteChaqueActionAvecLErreur) {
   EXPECT_EQ(e().niveau, 2);
 }
 
-TEST_F(Menu, UnFichierEnLectureSeuleArreteLaSortie) {
+TEST_F(Menu, AReadOnlyFileStopsTheExit) {
   // Root writes anything: the child gives up its rights first.
   EXPECT_EXIT(
       {
@@ -297,7 +273,7 @@ TEST_F(Menu, UnFichierEnLectureSeuleArreteLaSortie) {
 
 // Closing the window writes nothing by itself: the end of the program,
 // once the loop has returned, writes the line (test_sorties).
-TEST_F(Menu, FermerNEcritRienAvantLaFinDuProgramme) {
+TEST_F(Menu, ClosingWritesNothingBeforeTheProgramEnds) {
   serieEnCours();
   f().windowHandle()->close();
   laisseTourner();
@@ -305,7 +281,7 @@ TEST_F(Menu, FermerNEcritRienAvantLaFinDuProgramme) {
   EXPECT_FALSE(std::filesystem::exists(dossier / "Solfegarium"));
 }
 
-TEST_F(Menu, LaSortieEcritUneLigneUneFoisPuisFinit) {
+TEST_F(Menu, TheExitWritesOneLineOnceThenEnds) {
   EXPECT_EXIT(
       {
         serieEnCours();
@@ -321,7 +297,7 @@ TEST_F(Menu, LaSortieEcritUneLigneUneFoisPuisFinit) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Menu, LaSortieSansQuestionNEcritRien) {
+TEST_F(Menu, TheExitWithoutAQuestionWritesNothing) {
   EXPECT_EXIT(
       {
         QTimer::singleShot(0, [this] { clique(f().BitBtn5); });
@@ -331,5 +307,3 @@ TEST_F(Menu, LaSortieSansQuestionNEcritRien) {
       },
       ::testing::ExitedWithCode(0), "");
 }
-
-int main(int argc, char** argv) { return principal(argc, argv); }

@@ -13,6 +13,7 @@
 #include "ArretSignal.h"
 #include "BancFenetre.h"
 #include "DemandeFin.h"
+#include "EnPlace.h"
 #include "FinProgramme.h"
 
 namespace {
@@ -58,14 +59,13 @@ bool contient(const std::string& texte, const std::string& morceau) { return tex
 
 class Sorties : public BancFenetre {
  protected:
+  // The end of the program requests the end: each case starts afresh, with
+  // the results folder in its temporary HOME, no box shown yet.
   void SetUp() override {
     annuleDemandeFin();
     virt.erreurs.clear();
+    ::setenv("HOME", dossier.c_str(), 1);  // put back by the fixture's guard at the end
     BancFenetre::SetUp();
-  }
-  void TearDown() override {
-    BancFenetre::TearDown();
-    annuleDemandeFin();  // the next test plays again
   }
 
   // Under a plain file no folder can be made, whoever runs the test.
@@ -93,6 +93,8 @@ class Sorties : public BancFenetre {
 
   // The window manager's close (Alt+F4): the platform's close request to the window.
   void fermeParLeBureau() { f().windowHandle()->close(); }
+
+  const FinNonDemandee finNonDemandee;  // the end requested here does not reach the next test
 
   // The series' lines in the results file (its header aside).
   std::size_t lignesDeSerie() const {

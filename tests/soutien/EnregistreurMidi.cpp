@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <map>
 
-#include "Peripheriques.h"
 #include "Systeme.h"
+#include "Umidi.h"
 
 std::string MessageMidi::texte() const {
   char t[16];
@@ -83,13 +83,21 @@ class PeripheriqueEnregistreur : public Peripherique {
  private:
   EnregistreurMidi& e_;
 };
+
+
+ListePeripheriques seul(EnregistreurMidi& e) {
+  ListePeripheriques l;
+  l.push_back(std::make_unique<PeripheriqueEnregistreur>(e));
+  return l;
+}
 }  // namespace
 
-EnregistreurMidi& utiliseEnregistreur() {
-  static EnregistreurMidi enregistreur;
-  enregistreur = EnregistreurMidi{};
-  ListePeripheriques l;
-  l.push_back(std::make_unique<PeripheriqueEnregistreur>(enregistreur));
-  remplacePeripheriques(std::move(l));
-  return enregistreur;
+PeripheriquesEnPlace::PeripheriquesEnPlace(ListePeripheriques liste)
+    : avant_(remplacePeripheriques(std::move(liste))) {}
+
+PeripheriquesEnPlace::~PeripheriquesEnPlace() {
+  fermeMidi();
+  remplacePeripheriques(std::move(avant_));
 }
+
+EnregistreurEnPlace::EnregistreurEnPlace() : enPlace_(seul(enregistreur_)) {}

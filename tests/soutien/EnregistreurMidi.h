@@ -1,22 +1,23 @@
 #pragma once
 // A MIDI output that records instead of sounding, for tests.
 //
-//   EnregistreurMidi& e = utiliseEnregistreur();  // before creeMidi()
-//   creeMidi();                                   // Midi now opens the recorder
+//   EnregistreurEnPlace enregistreur;  // before creeMidi()
+//   creeMidi();                        // Midi now opens the recorder
 //   Midi->JoueNote(69, 500);
-//   e.messages[0].statut == 0x90, e.messages[0].ms == time of sending
-//   fermeMidi();
+//   enregistreur->messages[0].statut == 0x90, ….ms == time of sending
+//   // leaving the scope closes Midi and puts the previous outputs back
 //
 // Times are those of systeme().monotone() when the message was sent, so with
 // SystemeVirtuel installed they are exact virtual milliseconds.
 // Set present = false before creeMidi() to act as a machine with no MIDI
 // device, or ouvertureEchoue = true for a device that will not open.
-// retablitPeripheriques() (Peripheriques.h) goes back to the real outputs.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "Peripheriques.h"
 
 struct MessageMidi {
   std::uint32_t mot = 0;  // packed: status, data 1 << 8, data 2 << 16
@@ -46,7 +47,29 @@ class EnregistreurMidi {
   int notesTenues() const;
 };
 
-// The recorder, emptied and put in place of the real outputs: the next
-// midiOutGetNumDevs/midiOutOpen (so the next creeMidi()) use it. It keeps its
-// messages after the output is closed, until clear() or the next call.
-EnregistreurMidi& utiliseEnregistreur();
+// `liste` in force as the MIDI outputs while the guard lives (the next
+// creeMidi() chooses among them). On leaving, Midi is closed (fermeMidi: it
+// may be open on one of them) and the outputs that were there come back.
+class PeripheriquesEnPlace {
+ public:
+  explicit PeripheriquesEnPlace(ListePeripheriques liste);
+  ~PeripheriquesEnPlace();
+  PeripheriquesEnPlace(const PeripheriquesEnPlace&) = delete;
+  PeripheriquesEnPlace& operator=(const PeripheriquesEnPlace&) = delete;
+
+ private:
+  ListePeripheriques avant_;
+};
+
+// A recorder as the one MIDI output while the guard lives. It keeps its
+// messages after the output is closed, until clear().
+class EnregistreurEnPlace {
+ public:
+  EnregistreurEnPlace();
+  EnregistreurMidi& operator*() { return enregistreur_; }
+  EnregistreurMidi* operator->() { return &enregistreur_; }
+
+ private:
+  EnregistreurMidi enregistreur_;  // outlives the output opened on it
+  PeripheriquesEnPlace enPlace_;
+};

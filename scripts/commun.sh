@@ -1,0 +1,38 @@
+# Shared by scripts/run.sh, scripts/test.sh and the test of their order: the
+# build folders and the CMake arguments of each, so that whatever one command
+# leaves in a folder, the next one states every option it relies on.
+# Source this file from the repository's root.
+
+# The program alone: what the run command builds in build/.
+OPTIONS_RUN=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=OFF -DTONALITES_BENCH=OFF)
+# Everything: the program, the tests and the benchmarks, in the same build/.
+OPTIONS_TEST=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=ON -DTONALITES_BENCH=ON)
+# The tests under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/
+# (no benchmarks: their figures mean nothing under the sanitizers).
+SANITIZERS="-fsanitize=address,undefined -fno-omit-frame-pointer"
+OPTIONS_SANITIZE=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=ON -DTONALITES_BENCH=OFF
+  "-DCMAKE_CXX_FLAGS=$SANITIZERS" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZERS"
+  "-DCMAKE_SHARED_LINKER_FLAGS=$SANITIZERS")
+# ccache, when the machine has it, only makes rebuilds faster.
+if command -v ccache >/dev/null 2>&1; then
+  OPTIONS_RUN+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  OPTIONS_TEST+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  OPTIONS_SANITIZE+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+# configure SOURCE BUILD OPTIONS...: cmake's configure step.
+configure() {
+  local source=$1 build=$2; shift 2
+  cmake -S "$source" -B "$build" "$@"
+}
+
+# phase NAME COMMAND...: runs one step and prints how long it took.
+phase() {
+  local nom=$1; shift
+  local debut=$SECONDS code=0
+  echo "== $nom"
+  "$@" || code=$?
+  local duree=$((SECONDS - debut))
+  printf '== %s: %dm%02ds%s\n' "$nom" $((duree / 60)) $((duree % 60)) "$([ $code -eq 0 ] || echo " (failed, status $code)")"
+  return $code
+}
