@@ -158,8 +158,7 @@ class TForm1 : public QWidget {
   // Counts the asks and the resets: an ask whose avalanche let another ask or
   // a reset run in its pauses does not finish over the newer state.
   std::uint64_t generation = 0;
-  // The exit button has written its line and closed the window, or the end
-  // of the program has written it: the series has its line.
+  // The exit button has written the series' line and closed the window.
   bool sortieDemandee = false;
   // Closed by the desktop (window manager, task bar, task switcher) before
   // the program asked for its end: the user is still there to read an error
