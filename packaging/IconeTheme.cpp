@@ -27,36 +27,42 @@ void tuyaux(int taille, int& nombre, int& largeur) {
   }
 }
 
+// Keyboard: a black outline, a red strip under its top edge, white keys of
+// whole pixels and black keys between them. Returns the keyboard's top row.
+int clavier(int s, std::vector<PaveIcone>& d);
+
+// The companion's bars: four, rising from left to right, each with dark
+// edges, a light body and a violet cap, standing on the row `bas`.
+void barres(int s, int bas, std::vector<PaveIcone>& d) {
+  constexpr int nombre = 4;
+  const int largeur = std::max(3, s * 5 / 32);
+  const int ecart = std::max(1, s / 32);
+  const int x0 = (s - nombre * largeur - (nombre - 1) * ecart) / 2;
+  const int bord = std::max(1, largeur / 5);
+  const int hautCapuchon = std::max(1, s / 32);
+  for (int k = 0; k < nombre; ++k) {
+    const int x = x0 + k * (largeur + ecart);
+    const int haut = bas - arrondi(bas * (k + 1.0) / nombre);  // the last one reaches the top row
+    d.push_back({QRect(x, haut, largeur, bas - haut), bleu});
+    d.push_back({QRect(x + bord, haut + bord, largeur - 2 * bord, bas - haut - bord), bleuClair});
+    d.push_back({QRect(x + bord, haut + bord, largeur - 2 * bord, hautCapuchon), violet});
+  }
+}
+
 }  // namespace
 
-std::vector<PaveIcone> dessinIcone(int taille) {
+DessinIcone dessinPour(const QString& id) {
+  return id == QLatin1String("fr.tonalites.Progres") ? DessinIcone::progres : DessinIcone::tonalites;
+}
+
+std::vector<PaveIcone> dessinIcone(int taille, DessinIcone dessin) {
   std::vector<PaveIcone> d;
   const int s = taille;
-
-  // Keyboard: a black outline, a red strip under its top edge, white keys of
-  // whole pixels and black keys between them (two, then three, an octave).
-  const int trait = std::max(1, s / 64);
-  const int bande = std::max(1, s / 32);
-  const int hautClavier = std::max(6, arrondi(s * 7.0 / 32));
-  const int largeurTouche = std::max(2, s * 3 / 32);
-  const int touches = (s - 2 * trait) / largeurTouche;
-  const int largeurClavier = touches * largeurTouche + 2 * trait;
-  const int xClavier = (s - largeurClavier) / 2;
-  const int yClavier = s - hautClavier;
-  const int xTouches = xClavier + trait, yTouches = yClavier + trait + bande;
-  const int hautTouches = hautClavier - 2 * trait - bande;
-  d.push_back({QRect(xClavier, yClavier, largeurClavier, hautClavier), noir});
-  d.push_back({QRect(xTouches, yClavier + trait, largeurClavier - 2 * trait, bande), rouge});
-  d.push_back({QRect(xTouches, yTouches, largeurClavier - 2 * trait, hautTouches), Qt::white});
-  if (s >= 64)  // lines between the white keys, where there is room for them
-    for (int k = 1; k < touches; ++k)
-      d.push_back({QRect(xTouches + k * largeurTouche - 1, yTouches, 1, hautTouches), gris});
-  const int largeurNoire = std::max(1, arrondi(largeurTouche * 0.4));
-  const int hautNoire = std::max(1, arrondi(hautTouches * 3.0 / 4));
-  for (int k = 1; k < touches; ++k)
-    if (k % 7 != 0 && k % 7 != 3)
-      d.push_back({QRect(xTouches + k * largeurTouche - (largeurNoire + 1) / 2, yTouches, largeurNoire, hautNoire),
-                   noir});
+  const int yClavier = clavier(s, d);
+  if (dessin == DessinIcone::progres) {
+    barres(s, yClavier - std::max(1, s / 32), d);
+    return d;
+  }
 
   // Pipes: side by side, the middle one reaching the top, the outer ones half
   // as tall; each with dark edges and cap, a light body and a violet mouth.
@@ -83,22 +89,53 @@ std::vector<PaveIcone> dessinIcone(int taille) {
   return d;
 }
 
-QImage iconeTheme(int taille) {
+namespace {
+int clavier(int s, std::vector<PaveIcone>& d) {
+  // Keyboard: a black outline, a red strip under its top edge, white keys of
+  // whole pixels and black keys between them (two, then three, an octave).
+  const int trait = std::max(1, s / 64);
+  const int bande = std::max(1, s / 32);
+  const int hautClavier = std::max(6, arrondi(s * 7.0 / 32));
+  const int largeurTouche = std::max(2, s * 3 / 32);
+  const int touches = (s - 2 * trait) / largeurTouche;
+  const int largeurClavier = touches * largeurTouche + 2 * trait;
+  const int xClavier = (s - largeurClavier) / 2;
+  const int yClavier = s - hautClavier;
+  const int xTouches = xClavier + trait, yTouches = yClavier + trait + bande;
+  const int hautTouches = hautClavier - 2 * trait - bande;
+  d.push_back({QRect(xClavier, yClavier, largeurClavier, hautClavier), noir});
+  d.push_back({QRect(xTouches, yClavier + trait, largeurClavier - 2 * trait, bande), rouge});
+  d.push_back({QRect(xTouches, yTouches, largeurClavier - 2 * trait, hautTouches), Qt::white});
+  if (s >= 64)  // lines between the white keys, where there is room for them
+    for (int k = 1; k < touches; ++k)
+      d.push_back({QRect(xTouches + k * largeurTouche - 1, yTouches, 1, hautTouches), gris});
+  const int largeurNoire = std::max(1, arrondi(largeurTouche * 0.4));
+  const int hautNoire = std::max(1, arrondi(hautTouches * 3.0 / 4));
+  for (int k = 1; k < touches; ++k)
+    if (k % 7 != 0 && k % 7 != 3)
+      d.push_back({QRect(xTouches + k * largeurTouche - (largeurNoire + 1) / 2, yTouches, largeurNoire, hautNoire),
+                   noir});
+
+  return yClavier;
+}
+}  // namespace
+
+QImage iconeTheme(int taille, DessinIcone dessin) {
   QImage img(taille, taille, QImage::Format_RGB32);
   img.fill(Qt::white);
   QPainter p(&img);
-  for (const PaveIcone& pave : dessinIcone(taille)) p.fillRect(pave.rect, pave.couleur);
+  for (const PaveIcone& pave : dessinIcone(taille, dessin)) p.fillRect(pave.rect, pave.couleur);
   return img;
 }
 
-QString iconeSvg(int taille) {
+QString iconeSvg(int taille, DessinIcone dessin) {
   QString svg = QStringLiteral(
                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\" "
                     "shape-rendering=\"crispEdges\">\n"
                     "  <rect width=\"%1\" height=\"%1\" fill=\"#ffffff\"/>\n")
                     .arg(taille);
-  for (const PaveIcone& pave : dessinIcone(taille))
+  for (const PaveIcone& pave : dessinIcone(taille, dessin))
     svg += QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>\n")
                .arg(pave.rect.x())
                .arg(pave.rect.y())

@@ -16,13 +16,20 @@ struct PaveIcone {
   QColor couleur;
 };
 
+// Which program the icon stands for: the trainer (the organ above the
+// keyboard) or its progress companion (rising bars above the same keyboard).
+enum class DessinIcone { tonalites, progres };
+
+// The drawing of a desktop id: the companion's for fr.tonalites.Progres.
+DessinIcone dessinPour(const QString& id);
+
 // The rectangles of the icon at `taille` pixels, painted in order over a white
 // square. Their corners are whole pixels; the colours are those of the
 // window's picture, with a light grey between white keys from 64 px on.
-std::vector<PaveIcone> dessinIcone(int taille);
+std::vector<PaveIcone> dessinIcone(int taille, DessinIcone dessin = DessinIcone::tonalites);
 
 // The icon at `taille` x `taille` pixels, opaque.
-QImage iconeTheme(int taille);
+QImage iconeTheme(int taille, DessinIcone dessin = DessinIcone::tonalites);
 
 // The same drawing as a scalable SVG document, on a `taille`-unit grid.
-QString iconeSvg(int taille);
+QString iconeSvg(int taille, DessinIcone dessin = DessinIcone::tonalites);

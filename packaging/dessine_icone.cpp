@@ -28,18 +28,19 @@ int main(int argc, char** argv) {
   }
   const QString dossier = QString::fromLocal8Bit(argv[1]);
   const QString id = QString::fromLocal8Bit(argv[2]);
+  const DessinIcone dessin = dessinPour(id);
   for (int i = 3; i < argc; ++i) {
     const int taille = std::atoi(argv[i]);
     const QString sousDossier = QStringLiteral("%1/hicolor/%2x%2/apps").arg(dossier).arg(taille);
     if (taille < 16 || taille > 1024 || !QDir().mkpath(sousDossier) ||
-        !iconeTheme(taille).save(QStringLiteral("%1/%2.png").arg(sousDossier, id), "PNG")) {
+        !iconeTheme(taille, dessin).save(QStringLiteral("%1/%2.png").arg(sousDossier, id), "PNG")) {
       std::fprintf(stderr, "cannot write the %s px icon\n", argv[i]);
       return 1;
     }
   }
   const QString scalable = QStringLiteral("%1/hicolor/scalable/apps").arg(dossier);
   if (!QDir().mkpath(scalable) ||
-      !ecrit(QStringLiteral("%1/%2.svg").arg(scalable, id), iconeSvg(grilleSvg).toUtf8())) {
+      !ecrit(QStringLiteral("%1/%2.svg").arg(scalable, id), iconeSvg(grilleSvg, dessin).toUtf8())) {
     std::fprintf(stderr, "cannot write the scalable icon\n");
     return 1;
   }

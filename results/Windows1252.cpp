@@ -52,3 +52,63 @@ std::string versWindows1252(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) octets += octetDe(decode(utf8, i));
   return octets;
 }
+
+std::string depuisWindows1252(std::string_view octets) {
+  std::string utf8;
+  ajouteDepuisWindows1252(octets, utf8);
+  return utf8;
+}
+
+namespace {
+// Each byte of the code page in UTF-8: its length and its bytes.
+struct Utf8DeOctet {
+  std::array<std::array<char, 3>, 256> octets{};
+  std::array<unsigned char, 256> longueur{};
+  Utf8DeOctet() {
+    for (int o = 0; o < 256; ++o) {
+      char32_t c = static_cast<char32_t>(o);
+      if (o >= 0x80 && o <= 0x9F) c = haut[static_cast<std::size_t>(o - 0x80)] != 0 ? haut[static_cast<std::size_t>(o - 0x80)] : 0xFFFD;
+      auto& b = octets[static_cast<std::size_t>(o)];
+      auto& n = longueur[static_cast<std::size_t>(o)];
+      if (c < 0x80) {
+        b[0] = static_cast<char>(c), n = 1;
+      } else if (c < 0x800) {
+        b[0] = static_cast<char>(0xC0 | (c >> 6)), b[1] = static_cast<char>(0x80 | (c & 0x3F)), n = 2;
+      } else {
+        b[0] = static_cast<char>(0xE0 | (c >> 12)), b[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        b[2] = static_cast<char>(0x80 | (c & 0x3F)), n = 3;
+      }
+    }
+  }
+};
+}  // namespace
+
+void ajouteDepuisWindows1252(std::string_view octets, std::string& utf8) {
+  static const Utf8DeOctet table;
+  const std::size_t debut = utf8.size();
+  utf8.resize(debut + octets.size() * 3);  // three bytes at most per character
+  char* p = utf8.data() + debut;
+  for (const char octet : octets) {
+    const auto o = static_cast<unsigned char>(octet);
+    if (o < 0x80) {
+      *p++ = octet;
+      continue;
+    }
+    const auto& b = table.octets[o];
+    const unsigned n = table.longueur[o];
+    p[0] = b[0], p[1] = b[1], p[2] = b[2];
+    p += n;
+  }
+  utf8.resize(static_cast<std::size_t>(p - utf8.data()));
+}
+
+bool estUtf8(std::string_view octets) {
+  for (std::size_t i = 0; i < octets.size();) {
+    if (static_cast<unsigned char>(octets[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    if (decode(octets, i) == 0xFFFFFFFF) return false;
+  }
+  return true;
+}

@@ -3,7 +3,6 @@
 // and keyboard present; and the scalable SVG is the same drawing.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -110,9 +109,36 @@ TEST(IconeTheme, SvgIsTheSameDrawing) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+
+// The companion's icon: the same keyboard under four bars that rise from left
+// to right, in the same palette, sharp at every size; chosen by its desktop id.
+TEST(IconeTheme, CompanionDrawsRisingBarsOverTheKeyboard) {
+  EXPECT_EQ(dessinPour("fr.tonalites.Progres"), DessinIcone::progres);
+  EXPECT_EQ(dessinPour("fr.tonalites.Tonalites"), DessinIcone::tonalites);
+  const QSet<QRgb> palette = {QColor(Qt::white).rgb(), QColor(Qt::black).rgb(), bleu.rgb(), bleuClair.rgb(),
+                              violet.rgb(), rouge.rgb(), gris.rgb()};
+  for (int s : tailles) {
+    SCOPED_TRACE(s);
+    const QImage img = iconeTheme(s, DessinIcone::progres);
+    ASSERT_EQ(img.size(), QSize(s, s));
+    QSet<QRgb> vues;
+    for (int y = 0; y < s; ++y)
+      for (int x = 0; x < s; ++x) vues.insert(img.pixel(x, y));
+    EXPECT_TRUE(palette.contains(vues)) << vues.size() << " colours";
+    EXPECT_NE(img, iconeTheme(s));
+    // Four bars, each one's top higher than the one before; the last reaches the top row.
+    int yRouge = -1;
+    for (int y = 0; y < s && yRouge < 0; ++y)
+      if (compteLigne(img, y, rouge) >= s * 3 / 4) yRouge = y;
+    ASSERT_GE(yRouge, s / 2);
+    std::vector<int> sommets;
+    for (int x = 0; x < s; ++x) {
+      int y = 0;
+      while (y < yRouge && img.pixelColor(x, y) != bleu) ++y;
+      if (y < yRouge && (sommets.empty() || x == 0 || img.pixelColor(x - 1, y) != bleu)) sommets.push_back(y);
+    }
+    ASSERT_EQ(sommets.size(), 4u);
+    for (std::size_t k = 1; k < sommets.size(); ++k) EXPECT_LT(sommets[k], sommets[k - 1]);
+    EXPECT_EQ(sommets.back(), 0);
+  }
 }

@@ -66,6 +66,12 @@ dpkg -L tonalites |
   grep -vE '^/usr(/bin(/[^/]+)?|/share(/(applications|metainfo|icons|man)(/.*)?|/doc(/tonalites(/(copyright|changelog\.gz))?)?)?)?$|^/\.$' &&
   echec "the package installs more than the program"
 ldd /usr/bin/tonalites | grep 'not found' && echec "unresolved libraries"
+ldd /usr/bin/tonalites-progres | grep 'not found' && echec "unresolved libraries of the companion"
+# The companion's export needs no display at all.
+: >"$SRV_DIR/vide.txt"
+env -u DISPLAY /usr/bin/tonalites-progres --csv "$SRV_DIR/vide.csv" "$SRV_DIR/vide.txt" || echec "companion --csv"
+[ "$(cat "$SRV_DIR/vide.csv")" = "apprenant,date,exercice,niveau,questions,justes,fausses,abandons,rapidite,note" ] ||
+  echec "companion CSV header"
 
 maison_privee
 demarre_x 1024x768
@@ -84,4 +90,15 @@ ENTREE=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/$ID.desktop)
 xdotool mousemove --sync --window "$FENETRE" $((608 + 12)) $((8 + 12)) click 1  # exit (BitBtn5)
 fin_du_programme "the installed program, through its exit button,"
 [ ! -e "$HOME/Solfegarium" ] || echec "a results file was written without any question"
+
+# The companion's window, with the class its desktop entry names.
+/usr/bin/tonalites-progres >"$SRV_DIR/app.log" 2>&1 &
+APP_PID=$!
+attend 15 une_fenetre || echec "no companion window"
+FENETRE=$(fenetres | head -n1)
+CLASSE=$(xprop -id "$FENETRE" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p')
+ENTREE=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/fr.tonalites.Progres.desktop)
+[ -n "$CLASSE" ] && [ "$CLASSE" = "$ENTREE" ] || echec "companion WM_CLASS '$CLASSE', StartupWMClass '$ENTREE'"
+arrete_pid "$APP_PID"
+APP_PID=""
 echo "package: all passed"

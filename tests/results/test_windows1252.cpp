@@ -19,3 +19,32 @@ TEST(Windows1252, RealCodePageAndQuestionMarkForTheRest) {
   };
   for (const auto& c : cas) EXPECT_EQ(versWindows1252(c.utf8), c.octets) << c.utf8;
 }
+
+TEST(Windows1252, EveryDefinedByteReadsBackToItself) {
+  int indefinis = 0;
+  for (int o = 0; o < 256; ++o) {
+    const std::string octet(1, static_cast<char>(o));
+    const std::string utf8 = depuisWindows1252(octet);
+    EXPECT_TRUE(estUtf8(utf8)) << o;
+    if (utf8 == "\uFFFD")
+      ++indefinis;
+    else
+      EXPECT_EQ(versWindows1252(utf8), octet) << o;
+  }
+  EXPECT_EQ(indefinis, 5);  // 0x81, 0x8D, 0x8F, 0x90, 0x9D
+  EXPECT_EQ(depuisWindows1252("R\xE9sultat \x80"), "Résultat €");
+}
+
+TEST(Windows1252, Utf8Validity) {
+  struct Cas {
+    const char* octets;
+    bool valide;
+  };
+  const Cas cas[] = {
+      {"", true},          {"abc", true},        {"Résultat", true},  {"午後", true},
+      {"R\xE9s", false},   {"\xC3", false},      {"\xC0\xAF", false},  // truncated, overlong
+      {"\xED\xA0\x80", false},                   // surrogate
+      {"\xF4\x90\x80\x80", false},               // beyond U+10FFFF
+  };
+  for (const auto& c : cas) EXPECT_EQ(estUtf8(c.octets), c.valide) << c.octets;
+}

@@ -1,0 +1,52 @@
+// tonalites-progres: the progress of one or several learners from their
+// results files. `--csv OUT.csv FILE…` exports without any window or display.
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CommandeCsv.h"
+#include "EcranDisponible.h"
+#include "FenetreProgres.h"
+#include "Journal.h"
+#include "Sauveresul.h"
+#include "SystemeReel.h"
+
+namespace {
+constexpr const char* usage =
+    "Usage : tonalites-progres [FICHIER…]\n"
+    "        tonalites-progres --csv SORTIE.csv [FICHIER…]\n"
+    "Sans fichier, lit ~/Solfegarium/Résultats.txt.\n";
+
+std::vector<std::filesystem::path> fichiersOuDefaut(int argc, char** argv, int premier) {
+  std::vector<std::filesystem::path> f;
+  for (int i = premier; i < argc; ++i) f.emplace_back(argv[i]);
+  if (const auto dossier = dossierResultats(); f.empty() && dossier) f.push_back(*dossier / "Résultats.txt");
+  return f;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  SystemeReel reel;
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--csv") == 0) {
+    if (argc < 3) {
+      journal("--csv demande le nom du fichier à écrire.");
+      std::fputs(usage, stderr);
+      return 2;
+    }
+    const auto fichiers = fichiersOuDefaut(argc, argv, 3);
+    if (fichiers.empty()) {
+      journal("Aucun dossier personnel où trouver Solfegarium/Résultats.txt : nommez les fichiers à lire.");
+      return 2;
+    }
+    return commandeCsv(argv[2], fichiers, optionsDuSysteme(reel));
+  }
+  if (!ecranDisponible(argc, argv)) return 1;  // before the toolkit would abort for want of a display
+  int premier = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--") == 0) premier = 2;
+  return lanceFenetreProgres(argc, argv, fichiersOuDefaut(argc, argv, premier), reel);
+}

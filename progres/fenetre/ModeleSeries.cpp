@@ -1,0 +1,109 @@
+#include "ModeleSeries.h"
+
+#include <sys/stat.h>
+
+#include <QLocale>
+#include <cmath>
+
+#include "Exercices.h"
+
+FichierOuvert::Signature signatureDe(const std::filesystem::path& chemin) {
+  struct stat e {};
+  if (::stat(chemin.c_str(), &e) != 0) return {};
+  return {e.st_ino, e.st_size, static_cast<std::int64_t>(e.st_mtim.tv_sec) * 1000000000 + e.st_mtim.tv_nsec};
+}
+
+ModeleSeries::ModeleSeries(const std::vector<FichierOuvert>& fichiers, QObject* parent)
+    : QAbstractTableModel(parent), fichiers_(fichiers) {}
+
+void ModeleSeries::recharge() {
+  beginResetModel();
+  lignes_.clear();
+  for (std::size_t f = 0; f < fichiers_.size(); ++f)
+    for (std::size_t s = 0; s < fichiers_[f].lu.series.size(); ++s)
+      lignes_.emplace_back(static_cast<std::uint32_t>(f), static_cast<std::uint32_t>(s));
+  endResetModel();
+}
+
+int ModeleSeries::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(lignes_.size());
+}
+
+int ModeleSeries::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : nombreColonnes; }
+
+const SerieLue& ModeleSeries::serie(int ligne) const {
+  const auto& [f, s] = lignes_[static_cast<std::size_t>(ligne)];
+  return fichiers_[f].lu.series[s];
+}
+
+const FichierOuvert& ModeleSeries::fichier(int ligne) const {
+  return fichiers_[lignes_[static_cast<std::size_t>(ligne)].first];
+}
+
+namespace {
+QString nombre(double v, int decimales) { return QLocale().toString(v, 'f', decimales); }
+}  // namespace
+
+QVariant ModeleSeries::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const SerieLue& s = serie(index.row());
+  if (role == Qt::TextAlignmentRole)
+    return index.column() >= questions ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  switch (index.column()) {
+    case apprenant: return QString::fromStdString(fichier(index.row()).etiquette);
+    case date: {
+      QString t = QString::fromStdString(s.quand.iso()).replace('T', ' ');
+      if (s.quand.heureIncertaine) t += role == Qt::ToolTipRole ? " (matin ou après-midi inconnu)" : " ?";
+      return t;
+    }
+    case exercice: return QString::fromUtf8(::exercice(s.exercice).libelle);
+    case niveau: return QString::fromUtf8(::niveau(s.niveau).libelle);
+    case questions: return QString::number(s.questions);
+    case justes: return QString::number(s.justes);
+    case fausses: return QString::number(s.fausses);
+    case abandons: return QString::number(s.abandons);
+    case rapidite: return nombre(s.rapidite, 2);
+    case note: return s.note ? nombre(*s.note, 2) : QStringLiteral("Pas de notation");
+    default: return {};
+  }
+}
+
+QVariant ModeleSeries::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Vertical) return section + 1;
+  static const char* const titres[] = {"Apprenant", "Date",     "Exercice", "Niveau",        "Questions",
+                                       "Justes",    "Fausses",  "Abandons", "Rapidité (s)", "Note /20"};
+  return section >= 0 && section < nombreColonnes ? QString::fromUtf8(titres[section]) : QVariant();
+}
+
+FiltreSeries::FiltreSeries(ModeleSeries& source, QObject* parent) : QSortFilterProxyModel(parent), source_(source) {
+  setSourceModel(&source);
+}
+
+void FiltreSeries::filtre(const Filtre& f) {
+  filtre_ = f;
+  invalidateFilter();
+}
+
+bool FiltreSeries::filterAcceptsRow(int ligne, const QModelIndex&) const {
+  return filtre_.garde(source_.serie(ligne));
+}
+
+bool FiltreSeries::lessThan(const QModelIndex& a, const QModelIndex& b) const {
+  const SerieLue& x = source_.serie(a.row());
+  const SerieLue& y = source_.serie(b.row());
+  switch (a.column()) {
+    case ModeleSeries::apprenant: return source_.fichier(a.row()).etiquette < source_.fichier(b.row()).etiquette;
+    case ModeleSeries::date: return x.quand.cle() < y.quand.cle();
+    case ModeleSeries::exercice: return x.exercice < y.exercice;
+    case ModeleSeries::niveau: return x.niveau < y.niveau;
+    case ModeleSeries::questions: return x.questions < y.questions;
+    case ModeleSeries::justes: return x.justes < y.justes;
+    case ModeleSeries::fausses: return x.fausses < y.fausses;
+    case ModeleSeries::abandons: return x.abandons < y.abandons;
+    case ModeleSeries::rapidite: return x.rapidite < y.rapidite;
+    case ModeleSeries::note: return x.note.value_or(-1) < y.note.value_or(-1);  // ungraded first
+    default: return a.row() < b.row();
+  }
+}

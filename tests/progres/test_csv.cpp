@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "CommandeCsv.h"
+#include "Etiquette.h"
+#include "ExportCsv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Dossier {
+  Dossier() {
+    char modele[] = "/tmp/progres-csv-XXXXXX";
+    chemin = mkdtemp(modele);
+  }
+  ~Dossier() { fs::remove_all(chemin); }
+  fs::path chemin;
+};
+
+void ecrit(const fs::path& p, const std::string& octets) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f << octets;
+}
+
+std::string lit(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream o;
+  o << f.rdbuf();
+  return o.str();
+}
+
+const std::string alice =
+    "R\xE9sultat des tests\r\n"
+    "14/03/2026 10:05:09 Reconnaissance auditive de tonalit\xE9s , Accords arp\xE9g\xE9s, jusqu'\xE0 3 alt\xE9rations, "
+    "Questions: 9, Justes: 8, Fausses: 3, Abandons: 1, Rapidit\xE9: 8,66 sec., Note: 13,33\r\n"
+    "ligne abîmée\r\n"
+    "15/03/2026 Reconnaissance auditive de tonalit\xE9s , Avalanches, toutes tonalit\xE9s, "
+    "Questions: 1, Justes: 0, Fausses: 0, Abandons: 0, Rapidit\xE9: 1E-5 sec., Pas de notation\r\n";
+const std::string bruno =
+    "2026-03-16 21:00:00 Reconnaissance auditive de tonalités , fin de phrases, toutes tonalités, "
+    "Questions: 12, Justes: 12, Fausses: 0, Abandons: 0, Rapidité: 123. sec., Note: 20\n";
+
+const std::string attendu =
+    "apprenant,date,exercice,niveau,questions,justes,fausses,abandons,rapidite,note\n"
+    "Alice,2026-03-14T10:05:09,Accords arpégés,jusqu'à 3 altérations,9,8,3,1,8.66,13.33\n"
+    "Alice,2026-03-15T00:00:00,Avalanches,Toutes armures,1,0,0,0,0.00001,\n"
+    "\"Bruno, \"\"B\"\"\",2026-03-16T21:00:00,Fin de phrases,Toutes armures,12,12,0,0,123,20\n";
+
+// Runs the program and returns its exit status and what it wrote on stderr.
+std::pair<int, std::string> lance(const std::vector<std::string>& arguments) {
+  std::string commande = TONALITES_PROGRES;
+  for (const auto& a : arguments) commande += " '" + a + "'";
+  commande += " 2>&1 >/dev/null";
+  // No display at all: the export must not need one.
+  commande = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " + commande;
+  FILE* p = popen(commande.c_str(), "r");
+  std::string erreurs;
+  char tampon[512];
+  for (std::size_t n; (n = fread(tampon, 1, sizeof tampon, p)) > 0;) erreurs.append(tampon, n);
+  const int statut = pclose(p);
+  return {WIFEXITED(statut) ? WEXITSTATUS(statut) : -1, erreurs};
+}
+}  // namespace
+
+TEST(Csv, ExactBytesFromTheCommandLine) {
+  Dossier d;
+  fs::create_directories(d.chemin / "Alice" / "Solfegarium");
+  const fs::path a = d.chemin / "Alice" / "Solfegarium" / "Résultats.txt";
+  const fs::path b = d.chemin / "Bruno, \"B\".txt";
+  ecrit(a, alice);
+  ecrit(b, bruno);
+  const fs::path sortie = d.chemin / "sortie.csv";
+  const auto [statut, erreurs] = lance({"--csv", sortie.string(), a.string(), b.string()});
+  EXPECT_EQ(statut, 0);
+  EXPECT_EQ(lit(sortie), attendu);
+  EXPECT_EQ(erreurs, "tonalites-progres: " + a.string() + ":3: ligne ignorée (nom du test absent) : ligne abîmée\n");
+  EXPECT_EQ(lit(a), alice);  // never modified
+}
+
+TEST(Csv, UnreadableFileWritesNothingAndExitsWithTwo) {
+  Dossier d;
+  const fs::path a = d.chemin / "a.txt";
+  ecrit(a, alice);
+  const fs::path sortie = d.chemin / "sortie.csv";
+  const auto [statut, erreurs] = lance({"--csv", sortie.string(), a.string(), (d.chemin / "absent.txt").string()});
+  EXPECT_EQ(statut, 2);
+  EXPECT_FALSE(fs::exists(sortie));
+  EXPECT_EQ(erreurs, "tonalites-progres: Le fichier " + (d.chemin / "absent.txt").string() +
+                         " n'existe pas. Rien n'est écrit.\n");
+  EXPECT_EQ(lance({"--csv"}).first, 2);
+  EXPECT_EQ(lance({"--csv", (d.chemin / "pas/de/dossier.csv").string(), a.string()}).first, 2);
+}
+
+TEST(Csv, HeaderAloneForAnEmptyFileAndLabels) {
+  Dossier d;
+  const fs::path v = d.chemin / "vide.txt";
+  ecrit(v, "");
+  const fs::path sortie = d.chemin / "sortie.csv";
+  EXPECT_EQ(commandeCsv(sortie, {v}, {}), 0);
+  EXPECT_EQ(lit(sortie), "apprenant,date,exercice,niveau,questions,justes,fausses,abandons,rapidite,note\n");
+
+  const std::vector<fs::path> fichiers = {"/classe/Zoé/Résultats.txt", "/home/zoe/Solfegarium/Résultats.txt",
+                                          "/classe/Zoé/Résultats.txt", "marc.txt", "Résultats.txt"};
+  EXPECT_EQ(etiquettes(fichiers), (std::vector<std::string>{"Zoé", "zoe", "Zoé (2)", "marc", "Résultats"}));
+}

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "FichierResultats.h"
+#include "LigneLue.h"
+#include "Sauveresul.h"
+#include "SystemeVirtuel.h"
+#include "TexteNombre.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A temporary folder, removed with everything in it.
+struct Dossier {
+  Dossier() {
+    char modele[] = "/tmp/progres-XXXXXX";
+    chemin = mkdtemp(modele);
+  }
+  ~Dossier() { fs::remove_all(chemin); }
+  fs::path chemin;
+};
+
+void ecrit(const fs::path& p, const std::string& octets) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f << octets;
+}
+
+FormatsRegionaux formats(const char* date, const char* heure, const char* separateur = ".", const char* matin = "AM",
+                         const char* apres = "PM") {
+  FormatsRegionaux f;
+  f.formatDate = date;
+  f.formatHeure = heure;
+  f.separateurDecimal = separateur;
+  f.matin = matin;
+  f.apresMidi = apres;
+  f.formatHeureAmPm = "%I:%M:%S %p";
+  return f;
+}
+
+EtatSerie serie(int exercice, int niveau, int questions, int justes, int fausses, int abandons, double reflexion) {
+  EtatSerie e;
+  e.exercice = exercice;
+  e.niveau = niveau;
+  e.questions = questions;
+  e.justes = justes;
+  e.fausses = fausses;
+  e.abandons = abandons;
+  e.reflexion = reflexion;
+  const int jugees = justes + fausses + abandons;
+  e.moyenne = jugees == 0 ? EtatSerie::pasDeNote : 20.0 * justes / jugees;
+  return e;
+}
+
+const std::string ligneType =
+    " Reconnaissance auditive de tonalit\xE9s , Accords arp\xE9g\xE9s, jusqu'\xE0 3 alt\xE9rations, Questions: 9, "
+    "Justes: 8, Fausses: 3, Abandons: 1, Rapidit\xE9: 8.66 sec., Note: 13.33";
+
+OptionsLecture options(OrdreDate local = OrdreDate::jourMoisAnnee) {
+  OptionsLecture o;
+  o.anneeCourante = 2026;
+  o.ordreLocal = local;
+  return o;
+}
+
+}  // namespace
+
+// Lines written by the trainer's own results code read back to what it wrote.
+TEST(FichierResultats, RoundTripThroughTheResultsWriterInSeveralRegions) {
+  struct Region {
+    const char* nom;
+    FormatsRegionaux f;
+    OrdreDate ordre;
+    bool marquePerdue;  // a 12-hour marker outside the code page
+  };
+  const Region regions[] = {
+      {"fr_FR", formats("%d/%m/%Y", "%H:%M:%S", ","), OrdreDate::jourMoisAnnee, false},
+      {"en_US", formats("%m/%d/%Y", "%r"), OrdreDate::moisJourAnnee, false},
+      {"de_DE", formats("%d.%m.%Y", "%T", ","), OrdreDate::jourMoisAnnee, false},
+      {"ja_JP", formats("%Y年%m月%d日", "%H時%M分%S秒"), OrdreDate::anneeMoisJour, false},
+      {"ja_JP 12 h", formats("%Y年%m月%d日", "%p%I時%M分%S秒", ".", "午前", "午後"), OrdreDate::anneeMoisJour, true},
+      {"C", formats("%m/%d/%y", "%H:%M:%S"), OrdreDate::moisJourAnnee, false},
+  };
+  const HeureLocale quand[] = {
+      {2026, 1, 2, 0, 0, 0, 0},     {2026, 1, 2, 0, 30, 5, 0},  {2026, 1, 2, 12, 0, 1, 0},
+      {2026, 1, 13, 23, 59, 59, 0}, {2026, 2, 28, 9, 8, 7, 0},  {2026, 12, 31, 13, 14, 15, 0},
+  };
+  const EtatSerie etats[] = {
+      serie(1, 1, 9, 8, 3, 1, 78),      serie(2, 2, 1, 0, 0, 0, 0),       serie(3, 1, 12, 12, 0, 0, 49.5),
+      serie(4, 2, 40, 13, 30, 27, 1000), serie(5, 1, 7, 1, 0, 6, 0.7), serie(6, 2, 3, 3, 1, 0, 3661),
+  };
+  for (const auto& r : regions) {
+    Dossier d;
+    for (std::size_t i = 0; i < std::size(quand); ++i) {
+      SystemeVirtuel s(quand[i]);
+      s.regionaux = r.f;
+      ASSERT_FALSE(Sauveresul(etats[i], s, d.chemin));
+    }
+    // The user's own order is another one: the file alone decides.
+    const auto autre = r.ordre == OrdreDate::jourMoisAnnee ? OrdreDate::moisJourAnnee : OrdreDate::jourMoisAnnee;
+    const FichierLu lu = litFichier(d.chemin / "Résultats.txt", options(autre));
+    ASSERT_FALSE(lu.erreur) << r.nom;
+    EXPECT_TRUE(lu.ignorees.empty()) << r.nom << ": " << (lu.ignorees.empty() ? "" : lu.ignorees[0].texte);
+    EXPECT_EQ(lu.ordre, r.ordre) << r.nom;
+    ASSERT_EQ(lu.series.size(), std::size(etats)) << r.nom;
+    for (std::size_t i = 0; i < std::size(etats); ++i) {
+      const SerieLue& s = lu.series[i];
+      const EtatSerie& e = etats[i];
+      const HeureLocale& h = quand[i];
+      EXPECT_EQ(s.ligne, i + 2);
+      EXPECT_EQ(s.exercice, e.exercice);
+      EXPECT_EQ(s.niveau, e.niveau);
+      EXPECT_EQ(s.questions, e.questions);
+      EXPECT_EQ(s.justes, e.justes);
+      EXPECT_EQ(s.fausses, e.fausses);
+      EXPECT_EQ(s.abandons, e.abandons);
+      // As cut by the writer: the same value as the written text, close to the true one.
+      const double vitesse = e.reflexion / e.questions;
+      EXPECT_DOUBLE_EQ(s.rapidite, *lisNombre(texteNombre(vitesse, 4, "."))) << r.nom;
+      EXPECT_NEAR(s.rapidite, vitesse, std::max(0.1, vitesse * 0.01));
+      EXPECT_EQ(s.note.has_value(), e.moyenne != EtatSerie::pasDeNote);
+      if (s.note) {
+        EXPECT_NEAR(*s.note, e.moyenne, 0.01) << r.nom;
+      }
+      EXPECT_EQ(s.quand.annee, h.annee);
+      EXPECT_EQ(s.quand.mois, h.mois);
+      EXPECT_EQ(s.quand.jour, h.jour);
+      EXPECT_EQ(s.quand.minute, h.minute);
+      EXPECT_EQ(s.quand.seconde, h.seconde);
+      const bool minuit = h.heure == 0 && h.minute == 0 && h.seconde == 0;
+      if (r.marquePerdue && !minuit) {
+        EXPECT_EQ(s.quand.heure % 12, h.heure % 12) << r.nom;
+        EXPECT_EQ(s.quand.heureIncertaine, h.heure % 12 != 0 || h.heure == 12 || h.heure == 0) << r.nom;
+      } else {
+        EXPECT_EQ(s.quand.heure, h.heure) << r.nom << " " << i;
+        EXPECT_FALSE(s.quand.heureIncertaine);
+      }
+    }
+  }
+}
+
+TEST(FichierResultats, EncodingPerLineBomAndLineEnds) {
+  const std::string ligneUtf8 =
+      "15/03/2026 10:00:00 Reconnaissance auditive de tonalités , Accords arpégés, toutes tonalités, Questions: 2, "
+      "Justes: 2, Fausses: 0, Abandons: 0, Rapidité: 2 sec., Note: 20";
+  struct Cas {
+    const char* nom;
+    std::string octets;
+    std::size_t series;
+  };
+  const std::string entete = "R\xE9sultat des tests";
+  const Cas cas[] = {
+      {"CR LF", entete + "\r\n14/03/2026 10:05:09" + ligneType + "\r\n", 1},
+      {"LF, no end on the last", entete + "\n14/03/2026 10:05:09" + ligneType + "\n" + ligneUtf8, 2},
+      {"CR", entete + "\r14/03/2026 10:05:09" + ligneType + "\r" + ligneUtf8 + "\r", 2},
+      {"BOM and a UTF-8 header, then both encodings",
+       "\xEF\xBB\xBFRésultat des tests\r\n" + ligneUtf8 + "\n16/03/2026 10:05:09" + ligneType + "\r\n", 2},
+      {"no header, blank lines", "\r\n14/03/2026 10:05:09" + ligneType + "\r\n\r\n  \r\n" + ligneUtf8, 2},
+  };
+  for (const auto& c : cas) {
+    const FichierLu lu = litOctets(c.octets, options());
+    EXPECT_EQ(lu.series.size(), c.series) << c.nom;
+    EXPECT_TRUE(lu.ignorees.empty()) << c.nom << ": " << (lu.ignorees.empty() ? "" : lu.ignorees[0].texte);
+    EXPECT_FALSE(lu.vide);
+  }
+  const FichierLu lu = litOctets(entete + "\r\n\r\n", options());
+  EXPECT_TRUE(lu.vide);
+  EXPECT_TRUE(litOctets("", options()).vide);
+}
+
+TEST(FichierResultats, SkippedLinesAreCountedWithNumberTextAndReason) {
+  const std::string octets = "R\xE9sultat des tests\r\n14/03/2026 10:05:09" + ligneType +
+                             "\r\nbonjour\r\n14/03/2026 10:05:09 Reconnaissance auditive de tonalit\xE9s , Accords\r\n" +
+                             std::string(1 << 20, 'x') + "\r\n99/99/2026 10:05:09" + ligneType + "\r\n";
+  const FichierLu lu = litOctets(octets, options());
+  ASSERT_EQ(lu.series.size(), 1u);
+  ASSERT_EQ(lu.ignorees.size(), 4u);
+  EXPECT_EQ(lu.ignorees[0].numero, 3u);
+  EXPECT_EQ(lu.ignorees[0].texte, "bonjour");
+  EXPECT_EQ(lu.ignorees[0].raison, "nom du test absent");
+  EXPECT_EQ(lu.ignorees[1].numero, 4u);
+  EXPECT_EQ(lu.ignorees[1].texte, "14/03/2026 10:05:09 Reconnaissance auditive de tonalités , Accords");
+  EXPECT_EQ(lu.ignorees[2].raison, "ligne trop longue");
+  EXPECT_LT(lu.ignorees[2].texte.size(), 400u);
+  EXPECT_EQ(lu.ignorees[3].numero, 6u);
+  EXPECT_EQ(lu.ignorees[3].raison, "date illisible en jour/mois/année");
+}
+
+// The order under which most lines read in sequence wins; on a tie, the
+// user's own; then day-month-year.
+TEST(FichierResultats, DateOrderDecidedByTheFileThenByTheUsersLocale) {
+  const auto fichier = [](std::initializer_list<const char*> dates) {
+    std::string o = "R\xE9sultat des tests\r\n";
+    for (const char* d : dates) o += d + ligneType + "\r\n";
+    return o;
+  };
+  constexpr auto jma = OrdreDate::jourMoisAnnee;
+  constexpr auto mja = OrdreDate::moisJourAnnee;
+  constexpr auto amj = OrdreDate::anneeMoisJour;
+  struct Cas {
+    const char* nom;
+    std::string octets;
+    OrdreDate local, attendu;
+  };
+  const Cas cas[] = {
+      {"a day above 12", fichier({"03/04/2026 10:00:00", "13/04/2026 10:00:00"}), mja, jma},
+      {"a month day above 12", fichier({"04/13/2026 10:00:00"}), jma, mja},
+      {"order of the lines: 3 then 4 March, not 4 then 3 April",
+       fichier({"03/04/2026 10:00:00", "04/03/2026 10:00:00", "04/03/2026 11:00:00"}), jma, mja},
+      {"a clock set back an hour is no going back",
+       fichier({"05/04/2026 10:00:00", "05/04/2026 09:30:00", "06/04/2026 10:00:00"}), jma, jma},
+      {"ambiguous: the user's own order", fichier({"01/02/2026 10:00:00", "03/04/2026 10:00:00"}), mja, mja},
+      {"ambiguous: the user's own order (2)", fichier({"01/02/2026 10:00:00", "03/04/2026 10:00:00"}), jma, jma},
+      {"two-digit years, every order possible", fichier({"01/02/03 10:00:00"}), amj, amj},
+      {"year first", fichier({"26.1.2 10:00:00", "26.1.20 10:00:00"}), jma, amj},
+  };
+  for (const auto& c : cas) EXPECT_EQ(litOctets(c.octets, options(c.local)).ordre, c.attendu) << c.nom;
+
+  // The user's choice is kept, and what does not read under it is skipped.
+  OptionsLecture impose = options();
+  impose.ordreImpose = mja;
+  const FichierLu lu = litOctets(fichier({"03/04/2026 10:00:00", "13/04/2026 10:00:00"}), impose);
+  EXPECT_TRUE(lu.ordreImpose);
+  EXPECT_EQ(lu.ordre, mja);
+  ASSERT_EQ(lu.series.size(), 1u);
+  EXPECT_EQ(lu.series[0].quand.iso(), "2026-03-04T10:00:00");
+  EXPECT_EQ(lu.ignorees.size(), 1u);
+  EXPECT_EQ(lu.lisiblesParOrdre, (std::array<std::size_t, 3>{2, 1, 0}));
+}
+
+TEST(FichierResultats, FilesThatCannotBeReadGiveAClearMessage) {
+  Dossier d;
+  const fs::path texte = d.chemin / "texte.txt";
+  ecrit(texte, "R\xE9sultat des tests\r\n14/03/2026 10:05:09" + ligneType + "\r\n");
+  const fs::path binaire = d.chemin / "binaire.bin";
+  std::string octets(4096, '\0');
+  for (std::size_t i = 0; i < octets.size(); ++i) octets[i] = static_cast<char>(i * 7);
+  ecrit(binaire, octets);
+  const fs::path tube = d.chemin / "tube";
+  ASSERT_EQ(mkfifo(tube.c_str(), 0600), 0);
+  const fs::path vide = d.chemin / "vide.txt";
+  ecrit(vide, "");
+
+  struct Cas {
+    fs::path chemin;
+    std::string erreur;
+  };
+  const Cas cas[] = {
+      {d.chemin / "absent.txt", "Le fichier " + (d.chemin / "absent.txt").string() + " n'existe pas."},
+      {d.chemin, d.chemin.string() + " est un dossier, pas un fichier de résultats."},
+      {binaire, "Le fichier " + binaire.string() + " n'est pas un fichier de résultats (contenu binaire)."},
+      {tube, tube.string() + " n'est pas un fichier ordinaire."},  // opened without waiting for a writer
+  };
+  for (const auto& c : cas) {
+    const FichierLu lu = litFichier(c.chemin, options());
+    ASSERT_TRUE(lu.erreur) << c.chemin;
+    EXPECT_EQ(*lu.erreur, c.erreur);
+    EXPECT_TRUE(lu.series.empty());
+  }
+  EXPECT_TRUE(litFichier(vide, options()).vide);
+  EXPECT_FALSE(litFichier(vide, options()).erreur);
+
+  // Read-only: the file is left exactly as it was, its time too.
+  const auto avant = fs::last_write_time(texte);
+  const FichierLu lu = litFichier(texte, options());
+  EXPECT_EQ(lu.series.size(), 1u);
+  EXPECT_EQ(fs::last_write_time(texte), avant);
+  fs::permissions(texte, fs::perms::owner_read);
+  EXPECT_EQ(litFichier(texte, options()).series.size(), 1u);
+}
+
+// A file is read in pieces: lines across two pieces, a CR LF cut between
+// them and lines longer than a piece read as the same bytes held at once.
+TEST(FichierResultats, FileReadInPiecesReadsLikeTheWholeBytes) {
+  Dossier d;
+  std::string octets = "\xEF\xBB\xBFR\xE9sultat des tests\r\n";
+  const char* fins[] = {"\r\n", "\n", "\r"};
+  std::size_t k = 0;
+  while (octets.size() < 1500000) {
+    const int jour = 1 + static_cast<int>(k / 2000 % 28);
+    octets += (jour < 10 ? "0" : "") + std::to_string(jour) + "/03/2026 10:05:09" + ligneType;
+    octets += std::string(k % 37, ' ');  // moves the line ends across the pieces
+    octets += fins[k % 3];
+    if (k % 997 == 0) octets += std::string(300000 + k, k % 2 ? 'x' : '\xE9') + "\r\n";
+    if (k % 1001 == 0) octets += "99/99/2026" + ligneType + "\r\n";
+    ++k;
+  }
+  const fs::path f = d.chemin / "long.txt";
+  ecrit(f, octets);
+  const FichierLu entier = litOctets(octets, options());
+  const FichierLu morceaux = litFichier(f, options());
+  ASSERT_FALSE(morceaux.erreur);
+  ASSERT_EQ(morceaux.series.size(), entier.series.size());
+  EXPECT_EQ(morceaux.series.size(), k);
+  for (std::size_t i = 0; i < entier.series.size(); ++i) {
+    EXPECT_EQ(morceaux.series[i].ligne, entier.series[i].ligne);
+    EXPECT_EQ(morceaux.series[i].quand.cle(), entier.series[i].quand.cle());
+  }
+  ASSERT_EQ(morceaux.ignorees.size(), entier.ignorees.size());
+  for (std::size_t i = 0; i < entier.ignorees.size(); ++i) {
+    EXPECT_EQ(morceaux.ignorees[i].numero, entier.ignorees[i].numero);
+    EXPECT_EQ(morceaux.ignorees[i].raison, entier.ignorees[i].raison);
+    EXPECT_EQ(morceaux.ignorees[i].texte, entier.ignorees[i].texte);
+  }
+  EXPECT_GT(entier.ignorees.size(), 4u);
+}
