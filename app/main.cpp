@@ -12,7 +12,6 @@
 
 #include "Application.h"
 #include "ArretSignal.h"
-#include "DemandeFin.h"
 #include "EcranDisponible.h"
 #include "FinProgramme.h"
 #include "Images.h"
@@ -47,14 +46,11 @@ int main(int argc, char** argv) {
   Application::setDesktopFileName("fr.tonalites.Tonalites");  // matches the installed desktop entry
   Application::setWindowIcon(iconeApplication());
 
-  // SIGTERM and SIGINT end the program like closing the window, without a
-  // results line; a running avalanche stops at its next chord. Closing every
-  // window also ends a message box shown before the loop has started.
-  ArretSurSignal arret([] {
-    demandeFin();
-    Application::closeAllWindows();
-    Application::quit();
-  });
+  // SIGTERM, SIGHUP and SIGINT end the program like closing the window, the
+  // series' line written at the end; a running avalanche stops at its next
+  // chord. Closing every window also ends a message box shown before the
+  // loop has started.
+  ArretSurSignal arret(arreteSurSignal);
 
   auto fenetre = std::make_unique<TForm1>();  // built and set up, not shown yet
   creeMidi();                                 // waits for the preparation (at most 2 s); may show its box

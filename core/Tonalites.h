@@ -8,6 +8,10 @@
 struct Tonalite {
   std::string_view legende;  // caption of the answer button
   std::string_view nom;      // shown when the user gives up
+  // Read out by a screen reader for the answer button: the key's every name
+  // as the window writes it (caption and give-up name), in plain words with
+  // the mode, so that the six minor keys captioned like their major differ.
+  std::string_view parle;
 };
 
 constexpr int nombreTonalites = 24;

@@ -33,13 +33,11 @@ ArretSurSignal::ArretSurSignal(std::function<void()> action) : action_(std::move
   reveil_ = std::make_unique<QSocketNotifier>(tube_[0], QSocketNotifier::Read);
   connect(reveil_.get(), &QSocketNotifier::activated, this, [this] { lit(); });
   tubeEcriture = tube_[1];
-  installe(SIGTERM, surSignal);
-  installe(SIGINT, surSignal);
+  for (const int numero : signauxDArret) installe(numero, surSignal);
 }
 
 ArretSurSignal::~ArretSurSignal() {
-  installe(SIGTERM, SIG_DFL);
-  installe(SIGINT, SIG_DFL);
+  for (const int numero : signauxDArret) installe(numero, SIG_DFL);
   tubeEcriture = -1;
   reveil_.reset();
   close(tube_[0]);

@@ -1,16 +1,21 @@
 #pragma once
-// SIGTERM and SIGINT, turned into an ordinary event: the signal handler only
-// writes one byte into a pipe, and the message loop, woken by it, runs
-// `action` like any other handler.
+// SIGTERM (the session's end, a service manager), SIGHUP (the terminal or the
+// session gone) and SIGINT (Ctrl+C), turned into an ordinary event: the
+// signal handler only writes one byte into a pipe, and the message loop,
+// woken by it, runs `action` like any other handler.
 #include <QObject>
+#include <array>
+#include <csignal>
 #include <functional>
 #include <memory>
 
 class QSocketNotifier;
 
+inline constexpr std::array signauxDArret{SIGTERM, SIGHUP, SIGINT};
+
 class ArretSurSignal : public QObject {
  public:
-  // Installs the handlers of SIGTERM and SIGINT; only one instance at a time.
+  // Installs the handlers of the three signals; only one instance at a time.
   explicit ArretSurSignal(std::function<void()> action);
   // Restores the default handlers and closes the pipe.
   ~ArretSurSignal() override;

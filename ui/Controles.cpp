@@ -1,12 +1,22 @@
 #include "Controles.h"
 
+#include <QAccessible>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <string>
 
+#include "Accessibilite.h"
+
+namespace {
+bool estEntree(const QKeyEvent& e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
+}  // namespace
+
 Etiquette::Etiquette(QWidget* parent) : QWidget(parent) {
+  installeAccessibilite();
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
   ajuste();
@@ -17,6 +27,9 @@ void Etiquette::setText(const QString& texte) {
   texte_ = texte;
   ajuste();
   update();
+  // Told, not focused: a screen reader may speak it while the focus stays put.
+  QAccessibleEvent changement(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changement);
 }
 
 void Etiquette::setTransparent(bool oui) {
@@ -70,7 +83,26 @@ QImage avecCoinTransparent(const QImage& image) {
   return img;
 }
 
-BoutonImage::BoutonImage(QWidget* parent, const QImage& image, int cellules) : QPushButton(parent) {
+Bouton::Bouton(QWidget* parent, const QString& legende) : QPushButton(legende, parent) { setAutoDefault(false); }
+
+void Bouton::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space || estEntree(*event)) window()->setAttribute(Qt::WA_KeyboardFocusChange);
+  if (!estEntree(*event)) return QPushButton::keyPressEvent(event);
+  QKeyEvent espace(event->type(), Qt::Key_Space, event->modifiers() & ~Qt::KeypadModifier, QStringLiteral(" "),
+                   event->isAutoRepeat());
+  QPushButton::keyPressEvent(&espace);
+  event->setAccepted(espace.isAccepted());
+}
+
+void Bouton::keyReleaseEvent(QKeyEvent* event) {
+  if (!estEntree(*event)) return QPushButton::keyReleaseEvent(event);
+  QKeyEvent espace(event->type(), Qt::Key_Space, event->modifiers() & ~Qt::KeypadModifier, QStringLiteral(" "),
+                   event->isAutoRepeat());
+  QPushButton::keyReleaseEvent(&espace);
+  event->setAccepted(espace.isAccepted());
+}
+
+BoutonImage::BoutonImage(QWidget* parent, const QImage& image, int cellules) : Bouton(parent) {
   setAutoDefault(false);
   setDefault(false);
   if (cellules == 2) {
@@ -98,6 +130,16 @@ void BoutonImage::paintEvent(QPaintEvent*) {
   // Pixel art: scaled on a dense screen, it keeps its hard edges.
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   p.drawPixmap(coin, img);
+  // The style marks the focus on the button's edge, under the picture; this
+  // mark is drawn over it, white under black dots, seen on any colour. Like
+  // the style's own, only once the keyboard has been used in the window.
+  if ((opt.state & QStyle::State_HasFocus) && (opt.state & QStyle::State_KeyboardFocusChange)) {
+    const QRect bord = marqueFocus().adjusted(0, 0, -1, -1);  // a 1 px outline covers one more
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRect(bord);
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.drawRect(bord);
+  }
 }
 
 Panneau::Panneau(QWidget* parent, const QString& legende) : QWidget(parent), legende_(legende) {

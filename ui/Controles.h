@@ -1,8 +1,10 @@
 #pragma once
 // The window's own kinds of control: a one-line label that sizes itself to
-// its text, a frame of two one-pixel rectangles, a button that shows a
-// picture, and a plain panel with a centred caption.
+// its text, a frame of two one-pixel rectangles, a push button that Enter
+// presses as Space does, a button that shows a picture, and a plain panel
+// with a centred caption.
 #include <QImage>
+#include <QRect>
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
@@ -11,7 +13,8 @@
 // One line of text, left-aligned, always exactly as wide as its text and as
 // high as its font's line, so it grows and shrinks to the right of its left
 // edge. Paints its background in QPalette::Window unless it is transparent.
-// Clicks go through it to what lies below.
+// Clicks go through it to what lies below. Screen readers see it as static
+// text named by its text, and hear of every change of it.
 class Etiquette : public QWidget {
  public:
   explicit Etiquette(QWidget* parent);
@@ -51,17 +54,35 @@ class Cadre : public QWidget {
   Style style_;
 };
 
+// A push button that Enter and Return press and release as Space does, as
+// the buttons of the desktop the program was first made for do (a plain Qt
+// button answers Enter only as a dialog's default). Any of these keys also
+// shows the keyboard focus from then on.
+class Bouton : public QPushButton {
+ public:
+  explicit Bouton(QWidget* parent, const QString& legende = {});
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+};
+
 // A push button without text showing one picture, centred at its own size
 // and never smoothed. The colour of the picture's bottom-left pixel is
 // transparent. A picture made of two cells side by side (cellules = 2) shows
 // the first normally and the second while the button is disabled; a single
-// picture is greyed by the style when disabled.
-class BoutonImage : public QPushButton {
+// picture is greyed by the style when disabled. With the keyboard focus
+// (once the keyboard is in use) a dotted rectangle is drawn over the edge of
+// the picture, where the style's own mark would be hidden.
+class BoutonImage : public Bouton {
  public:
   BoutonImage(QWidget* parent, const QImage& image, int cellules = 1);
 
   // The picture shown in the given state, transparent colour applied.
   const QPixmap& image(bool actif = true) const { return actif ? normale_ : inactive_; }
+  // The rectangle whose edge pixels the focus mark paints, 3 px inside the
+  // button's edge, in the button's coordinates.
+  QRect marqueFocus() const { return rect().adjusted(3, 3, -3, -3); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -5,7 +5,8 @@
 // message loop has returned, on the GUI thread (never from a signal handler).
 // In this order:
 //   1. the end is requested (finDemandee()), so nothing starts to play;
-//   2. what must still be written is written (one marked place in the .cpp);
+//   2. what must still be written is written: the series' line, when the
+//      exit button has not written it already (TForm1::termineSerieEnPartant);
 //   3. the window goes, and with it the series' state;
 //   4. the MIDI output is silenced, no note left sounding, and closed: its
 //      worker lets the last notes sound and closes the audio output (at most
@@ -18,3 +19,9 @@
 class TForm1;
 
 void termineProgramme(std::unique_ptr<TForm1>& fenetre);
+
+// What SIGTERM, SIGHUP and SIGINT do, run from the message loop: the end is
+// requested first (so no box will wait for the user), every window closes (a
+// message box too) and the loop ends; termineProgramme then writes the
+// series' line.
+void arreteSurSignal();

@@ -7,12 +7,15 @@
 #include <QMenu>
 #include <QPoint>
 #include <QPushButton>
+#include <optional>
 #include <string>
 
 #include "Controles.h"
 #include "DemandeFin.h"
 #include "Exercices.h"
 #include "Focus.h"
+#include "Journal.h"
+#include "LigneResultat.h"
 #include "Sauveresul.h"
 #include "Systeme.h"
 #include "TForm1.h"
@@ -100,10 +103,30 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
   close();
 }
 
+namespace {
+// Appends the series' line. On failure the error and the line itself go to
+// stderr, so that no series is lost without a trace, and the error is
+// returned for the box.
+std::optional<std::string> ecritLigne(const EtatSerie& etat) {
+  auto erreur = ::Sauveresul(etat, systeme(), dossierResultats());
+  if (erreur) {
+    Systeme& s = systeme();
+    journal(*erreur + " Série non enregistrée : " + ligneResultat(etat, s.heureLocale(), s.formats()));
+  }
+  return erreur;
+}
+}  // namespace
+
 bool TForm1::Sauveresul() {
-  if (const auto erreur = ::Sauveresul(etat, systeme(), dossierResultats())) {
+  if (const auto erreur = ecritLigne(etat)) {
     systeme().boiteErreur(*erreur);
     return false;
   }
   return true;
+}
+
+void TForm1::termineSerieEnPartant() {
+  if (sortieDemandee || etat.questions <= 0) return;
+  const auto erreur = ecritLigne(etat);
+  if (erreur && fermeeParLeBureau) systeme().boiteErreur(*erreur);
 }

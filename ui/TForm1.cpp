@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QMenu>
@@ -9,9 +10,11 @@
 #include <QScreen>
 #include <array>
 
+#include "Accessibilite.h"
 #include "Affichage.h"
 #include "Chrono.h"
 #include "Controles.h"
+#include "DemandeFin.h"
 #include "Exercices.h"
 #include "Garde.h"
 #include "Images.h"
@@ -82,6 +85,7 @@ void colore(QWidget* w, QPalette::ColorRole role, const QColor& c) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
   Form1 = this;
+  installeAccessibilite();
   setObjectName("Form1");
   setWindowTitle(QString::fromUtf8("Reconnaissance auditive de tonalités"));
   setFixedSize(640, 480);
@@ -148,29 +152,34 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     branche(b, clic);
     return b;
   };
+  // The picture buttons have no caption: a screen reader reads these names.
   BitBtn1 = bitBtn("BitBtn1", 179, 375, 66, 66, imageJouer(), &TForm1::BitBtn1Click);
+  BitBtn1->setAccessibleName(QString("Nouvelle question"));
   BitBtn2 = bitBtn("BitBtn2", 561, 167, 50, 50, imageInutile(), &TForm1::BitBtn2Click);
   BitBtn2->hide();
   BitBtn3 = bitBtn("BitBtn3", 97, 375, 68, 66, imageAbandon(), &TForm1::BitBtn3Click);
+  BitBtn3->setAccessibleName(QString("Abandonner"));
   BitBtn3->hide();
   BitBtn4 = bitBtn("BitBtn4", 16, 376, 65, 65, imageRejouer(), &TForm1::BitBtn4Click);
+  BitBtn4->setAccessibleName(QString::fromUtf8("Réécouter"));
 
   // Answer buttons: majors in the left column, minors in the right, DO at the bottom.
   const auto reponse = [&](int n) {
-    auto* b = new QPushButton(texte(tonalite(n).legende), this);
+    const Tonalite& t = tonalite(n);
+    auto* b = new Bouton(this, texte(t.legende));
     b->setObjectName(QString("Button%1").arg(n));
+    b->setAccessibleName(texte(t.parle));
     b->setFont(policeComic(12));
-    b->setAutoDefault(false);
     b->setGeometry(n <= 12 ? 32 : 132, 304 - 24 * ((n - 1) % 12), 100, 25);
     branche(b, reponses[static_cast<std::size_t>(n)].clic);
     this->*reponses[static_cast<std::size_t>(n)].bouton = b;
   };
   for (int n = 1; n <= 13; ++n) reponse(n);
   BitBtn5 = bitBtn("BitBtn5", 608, 8, 25, 25, imageQuitter(), &TForm1::BitBtn5Click, 2);
+  BitBtn5->setAccessibleName(QString("Quitter"));
   for (int n = 14; n <= 24; ++n) reponse(n);
-  Button25 = new QPushButton(QString::fromUtf8("Paramètres"), this);
+  Button25 = new Bouton(this, QString::fromUtf8("Paramètres"));
   Button25->setObjectName("Button25");
-  Button25->setAutoDefault(false);
   Button25->setGeometry(496, 332, 105, 25);
   branche(Button25, &TForm1::Button25Click);
 
@@ -227,6 +236,15 @@ void TForm1::construitMenu() {
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // The exit button, a signal and the application's quit (the session's end)
+  // ask for the end before they close the window. Any other close is the
+  // desktop's, whether it comes at once or was held back while a figure
+  // sounded.
+  if (!finDemandee()) fermeeParLeBureau = true;
+  event->accept();
 }
 
 bool fenetrePrincipaleFermee() { return Form1 != nullptr && !Form1->isVisible(); }

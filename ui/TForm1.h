@@ -8,6 +8,7 @@
 #include "EtatSerie.h"
 
 class QAction;
+class QCloseEvent;
 class QMenu;
 class QObject;
 class QPlainTextEdit;
@@ -157,8 +158,24 @@ class TForm1 : public QWidget {
   // Counts the asks and the resets: an ask whose avalanche let another ask or
   // a reset run in its pauses does not finish over the newer state.
   std::uint64_t generation = 0;
-  // The exit button has written its line and closed the window.
+  // The exit button has written the series' line and closed the window.
   bool sortieDemandee = false;
+  // Closed by the desktop (window manager, task bar, task switcher) before
+  // the program asked for its end: the user is still there to read an error
+  // box. A signal and the session's end ask for the end first.
+  bool fermeeParLeBureau = false;
+
+  // The end of the program other than through the exit button: writes the
+  // series' line, if a question was asked and the exit button has not
+  // written it. Tried once: a failure goes to stderr with the line, and the
+  // error box shows only after a close by the desktop, never after a signal
+  // or the session's end. The program ends whatever happens.
+  void termineSerieEnPartant();
+
+ protected:
+  // Every close is accepted (the desktop is never refused); the ones the
+  // program did not ask for are the desktop's.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void construitMenu();  // PopupMenu1 and its twelve items, wired

@@ -48,7 +48,7 @@ echo "== exit button ends the program"
 xdotool mousemove --sync $((GAUCHE + 608 + 12)) $((HAUT + 8 + 12)) click 1
 fin_du_programme
 
-echo "== SIGTERM ends the program, without a results line"
+echo "== SIGTERM with no question ends the program, without a results line"
 avant=$(empreinte_home)
 lance
 attend 15 fenetre_principale || echec "no main window"

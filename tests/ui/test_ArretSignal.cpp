@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT reach the program as an ordinary event of its loop.
+// SIGTERM, SIGHUP and SIGINT reach the program as an ordinary event of its loop.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -15,7 +15,7 @@ bool gestionnaireParDefaut(int numero) {
 }
 
 TEST(ArretSurSignal, EachSignalRunsTheActionFromTheLoop) {
-  for (int numero : {SIGTERM, SIGINT}) {
+  for (int numero : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(numero);
     int actions = 0;
     {

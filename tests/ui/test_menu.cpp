@@ -271,7 +271,9 @@ TEST_F(Menu, AReadOnlyFileStopsTheExit) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Menu, ClosingOtherThanByTheExitWritesNothing) {
+// Closing the window writes nothing by itself: the end of the program,
+// once the loop has returned, writes the line (test_sorties).
+TEST_F(Menu, ClosingWritesNothingBeforeTheProgramEnds) {
   serieEnCours();
   f().windowHandle()->close();
   laisseTourner();
