@@ -16,7 +16,6 @@
 namespace {
 constexpr int bloc = 64;  // FluidSynth renders in blocks of 64 frames
 
-double secondes(std::chrono::nanoseconds t) { return std::chrono::duration<double>(t).count(); }
 
 // A failed step for the thread's Diagnostic, with what the library said meanwhile.
 void echec(const std::string& etape, const std::string& raison) {
@@ -39,7 +38,7 @@ std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r) {
   std::unique_ptr<SynthFluide> s(new SynthFluide(r));
   if (!s->charge()) return nullptr;
   // Sample 0 is now; with a driver its calls correct this from the first one on.
-  s->decalage_ = -r.frequence * secondes(systeme().monotone());
+  s->calage_ = std::make_unique<CalageSon>(s->reglagesCalage(), systeme().monotone());
   if (!r.pilotes.empty() && !s->ouvrePilote()) return nullptr;
   return s;
 }
@@ -107,12 +106,12 @@ void SynthFluide::fermeAudio() {
 void SynthFluide::reprend() {
   std::lock_guard<std::mutex> l(verrou_);
   file_.clear();
-  dernier_ = 0;
   fluid_synth_all_sounds_off(synth_, -1);
-  // The sample clock stood still while nothing rendered: it goes on from
-  // here, and the next driver's first call sets the mapping again.
-  decalage_ = static_cast<double>(rendus_.load()) - reglages_.frequence * secondes(systeme().monotone());
-  recale_ = false;
+  // The sample clock stood still while nothing rendered: the next driver's
+  // first call sets the mapping again, as at the start.
+  const auto maintenant = systeme().monotone();
+  const auto rendu = std::chrono::nanoseconds(std::int64_t{1'000'000'000} * rendus_.load() / reglages_.frequence);
+  calage_ = std::make_unique<CalageSon>(reglagesCalage(), maintenant - rendu);
 }
 
 void SynthFluide::laisseFinir() {
@@ -144,44 +143,40 @@ SynthFluide::~SynthFluide() {
   if (settings_ != nullptr) delete_fluid_settings(settings_);
 }
 
-std::int64_t SynthFluide::echantillonDe(std::chrono::nanoseconds envoi) {
-  return std::llround(reglages_.frequence * secondes(envoi) + decalage_.load()) + reglages_.latenceEchantillons();
+CalageSon::Reglages SynthFluide::reglagesCalage() const {
+  CalageSon::Reglages c;
+  c.frequence = reglages_.frequence;
+  c.avance = reglages_.latenceEchantillons();
+  c.tampon = std::chrono::nanoseconds(std::int64_t{1'000'000'000} * reglages_.taillePeriode * reglages_.periodes /
+                                      reglages_.frequence);
+  return c;
 }
 
 void SynthFluide::envoie(std::uint32_t message) {
-  const std::int64_t quand = echantillonDe(systeme().monotone());
+  const auto envoi = systeme().monotone();
   std::lock_guard<std::mutex> l(verrou_);
   if (!reglages_.pilotes.empty() && !rend_) return;  // no driver renders now
   // With a driver, messages more than a second overdue mean nothing renders
   // any more (the sound server went away): drop them rather than pile up.
-  while (!reglages_.pilotes.empty() && !file_.empty() && file_.front().echantillon < quand - reglages_.frequence)
+  while (!reglages_.pilotes.empty() && !file_.empty() && file_.front().envoi < envoi - std::chrono::seconds(1))
     file_.pop_front();
-  dernier_ = std::max(dernier_, quand);  // never before a message sent earlier
-  file_.push_back({dernier_, message});
+  file_.push_back({envoi, message});  // played in this order
 }
 
-void SynthFluide::recaleHorloge(int /*len*/) {
-  const double observe = static_cast<double>(rendus_.load()) - reglages_.frequence * secondes(systeme().monotone());
-  if (!recale_) {
-    decalage_ = observe;
-    recale_ = true;
-  } else {
-    // Follows the sound card's clock slowly, smoothing the driver's jitter.
-    decalage_ = decalage_.load() + (observe - decalage_.load()) / 64.0;
-  }
-}
-
-void SynthFluide::appliqueEcheances() {
-  const std::int64_t maintenant = rendus_.load();
+void SynthFluide::appliqueEcheances(std::chrono::nanoseconds rendu) {
+  const std::int64_t debut = rendus_.load();
   std::lock_guard<std::mutex> l(verrou_);
-  while (!file_.empty() && file_.front().echantillon < maintenant + bloc) {
+  while (!file_.empty()) {
     const Evenement e = file_.front();
+    const std::int64_t echeance = calage_->echeance(e.envoi);
+    if (echeance >= debut + bloc) break;
     file_.pop_front();
-    if (e.echantillon < maintenant - bloc) ++enRetard_;
+    if (echeance < debut - bloc) ++enRetard_;
     const int statut = static_cast<int>(e.message & 0xFF);
     const int canal = statut & 0x0F;
     const int d1 = static_cast<int>(e.message >> 8 & 0x7F);
     const int d2 = static_cast<int>(e.message >> 16 & 0x7F);
+    calage_->joue(e.envoi, debut, rendu, (statut & 0xF0) == 0x90 && d2 > 0);
     switch (statut & 0xF0) {
       case 0x90:
         if (d2 > 0) {
@@ -209,7 +204,8 @@ void SynthFluide::appliqueEcheances() {
 
 int SynthFluide::rappelAudio(void* donnees, int len, int nfx, float* fx[], int nout, float* out[]) {
   auto* s = static_cast<SynthFluide*>(donnees);
-  s->recaleHorloge(len);
+  const auto maintenant = systeme().monotone();
+  s->calage_->observe(s->rendus_.load(), maintenant);
   constexpr int max = 8;
   nout = std::min(nout, max);
   nfx = std::min(nfx, max);
@@ -217,7 +213,7 @@ int SynthFluide::rappelAudio(void* donnees, int len, int nfx, float* fx[], int n
   float* f[max];
   for (int fait = 0; fait < len;) {
     const int k = std::min(bloc, len - fait);
-    s->appliqueEcheances();
+    s->appliqueEcheances(maintenant);
     for (int i = 0; i < nout; ++i) o[i] = out[i] + fait;
     int nf = nfx;
     if (nfx == 0 && nout >= 2) {  // effects mixed into the dry output
@@ -234,9 +230,10 @@ int SynthFluide::rappelAudio(void* donnees, int len, int nfx, float* fx[], int n
 }
 
 void SynthFluide::rend(int n, float* gauche, float* droite) {
+  const auto maintenant = systeme().monotone();
   for (int fait = 0; fait < n;) {
     const int k = std::min(bloc, n - fait);
-    appliqueEcheances();
+    appliqueEcheances(maintenant);
     fluid_synth_write_float(synth_, k, gauche + fait, 0, 1, droite + fait, 0, 1);
     rendus_ += k;
     fait += k;

@@ -1,8 +1,9 @@
 #pragma once
 // The embedded synthesiser: FluidSynth on the system's General MIDI
 // soundfont. Every message takes effect at its send time plus one constant
-// latency, counted on the synthesiser's own sample clock, so heard onsets
-// keep the MIDI timing whatever the audio buffer size.
+// latency, counted on the synthesiser's own sample clock (CalageSon), so
+// heard onsets keep the MIDI timing whatever the audio buffer size, and a
+// figure keeps its rhythm when the output falls behind.
 //
 // With an audio driver, the driver's thread renders and drives the sample
 // clock. Offline (no driver list), nothing renders by itself: whoever calls
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CalageSon.h"
 #include "Instrument.h"
 #include "SortieAudio.h"
 
@@ -86,12 +88,11 @@ class SynthFluide : public Instrument, public SortieAudio {
   bool charge();
   bool ouvrePilote();
   static int rappelAudio(void* donnees, int len, int nfx, float* fx[], int nout, float* out[]);
-  void recaleHorloge(int len);
-  void appliqueEcheances();
-  std::int64_t echantillonDe(std::chrono::nanoseconds envoi);
+  void appliqueEcheances(std::chrono::nanoseconds maintenant);
+  CalageSon::Reglages reglagesCalage() const;
 
   struct Evenement {
-    std::int64_t echantillon;
+    std::chrono::nanoseconds envoi;  // on systeme().monotone()
     std::uint32_t message;
   };
 
@@ -103,14 +104,13 @@ class SynthFluide : public Instrument, public SortieAudio {
   std::string pilote_;
 
   std::mutex verrou_;
-  std::deque<Evenement> file_;   // in time order
-  std::int64_t dernier_ = 0;      // time of the last event queued
+  std::deque<Evenement> file_;   // in send order
   std::atomic<std::int64_t> rendus_{0};  // samples rendered so far
   std::atomic<int> enRetard_{0};
-  // Sample clock = frequence * monotone seconds + decalage_ (driver mode:
-  // followed from the driver's calls; offline: fixed at creation).
-  std::atomic<double> decalage_{0};
-  bool recale_ = false;  // the driver has called once
+  // Send time to sample (driver mode: followed from the driver's calls;
+  // offline: sample 0 is the creation). Used by the rendering thread, and
+  // replaced by reprend() only while no driver renders.
+  std::unique_ptr<CalageSon> calage_;
 };
 
 // The embedded synthesiser as an entry of the list of outputs: a device when

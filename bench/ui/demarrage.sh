@@ -1,26 +1,15 @@
 #!/usr/bin/env bash
-# Start-up of the real program under Xvfb, its sound to a PulseAudio null
-# sink: time from launch to the main window shown (median of RUNS runs) and
-# the peak resident memory at that moment. Prints the figures.
-# Usage: demarrage.sh PROGRAM [RUNS]
+# Start-up of the real program against the toolkit's floor (socle), under
+# Xvfb with the program's sound going to a PulseAudio null sink and a private
+# HOME: both launched interleaved RUNS times each, timed from launch to the
+# X server's map of their window. Prints both medians, their ratio and the
+# peak resident memory.
+# Usage: demarrage.sh PROGRAM SOCLE CHRONO [RUNS]
 set -euo pipefail
-APP=$1
-RUNS=${2:-7}
+APP=$1 SOCLE=$2 CHRONO=$3
+RUNS=${4:-9}
 source "$(dirname "$0")/../../tests/e2e/serveurs.sh"
 serveurs_demarre 1024x768
-
-temps=() ; memoires=()
-for ((i = 0; i < RUNS; i++)); do
-  debut=$(date +%s%N)
-  "$APP" >/dev/null 2>&1 &
-  APP_PID=$!
-  attend 20 une_fenetre || { echo "run $i: no window"; exit 1; }
-  fin=$(date +%s%N)
-  memoires+=("$(awk '/VmHWM/ {print $2}' "/proc/$APP_PID/status")")
-  temps+=("$(( (fin - debut) / 1000000 ))")
-  arrete_pid "$APP_PID"; APP_PID=""
-done
-mediane() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-echo "start-up to window shown, $RUNS runs (ms): ${temps[*]}"
-echo "median start-up: $(mediane "${temps[@]}") ms"
-echo "peak RSS at window shown: median $(( $(mediane "${memoires[@]}") / 1024 )) MB, max $(( $(printf '%s\n' "${memoires[@]}" | sort -n | tail -n1) / 1024 )) MB"
+echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+"$CHRONO" "$RUNS" "$APP" "$SOCLE"
+echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The first question's rhythm under load: the program is launched LAUNCHES
+# times under Xvfb, its sound going to a PulseAudio null sink that is
+# recorded; 2 s after its window shows the play button is clicked, the
+# question is recorded, the program ends. Meanwhile (unless LOAD=0) the
+# machine compiles with both cores. Prints the onsets of each first question
+# against the click (analyse_premiere).
+# Usage: premiere_question.sh PROGRAM ANALYSE SOURCE_DIR [LAUNCHES]
+set -euo pipefail
+APP=$1 ANALYSE=$2 SOURCES=$3
+LAUNCHES=${4:-10}
+source "$(dirname "$0")/../../tests/e2e/serveurs.sh"
+CHARGE_PID="" ; REC_PID=""
+nettoie() {
+  [ -n "$CHARGE_PID" ] && kill -TERM -- "-$CHARGE_PID" 2>/dev/null
+  arrete_pid "$REC_PID"
+  serveurs_nettoie
+}
+trap nettoie EXIT
+maison_privee
+demarre_x 1024x768
+demarre_son
+
+if [ "${LOAD:-1}" != 0 ]; then
+  # A compile of this project with both cores, over and over, without ccache.
+  set -m
+  ( while :; do
+      rm -rf "$SRV_DIR/charge"
+      CCACHE_DISABLE=1 cmake -S "$SOURCES" -B "$SRV_DIR/charge" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null 2>&1
+      cmake --build "$SRV_DIR/charge" -j2 >/dev/null 2>&1
+    done ) &
+  CHARGE_PID=$!
+  set +m
+  sleep 5
+fi
+
+parec --raw --format=float32le --rate=44100 --channels=1 --latency-msec=20 -d ci.monitor >"$SRV_DIR/son.raw" &
+REC_PID=$!
+sleep 1
+clics=()
+for ((i = 0; i < LAUNCHES; i++)); do
+  "$APP" >"$SRV_DIR/app.log" 2>&1 &
+  APP_PID=$!
+  attend 20 une_fenetre || echec "launch $i: no window"
+  sleep 2
+  read -r l h x y < <(geometrie "$(fenetres | head -n1)")
+  xdotool mousemove $((x + 212)) $((y + 408))
+  avant=$(date +%s%N)
+  xdotool click 1
+  apres=$(date +%s%N)
+  clics+=("$(( (avant + apres) / 2 ))")
+  echo "launch $((i + 1)): the click command took $(( (apres - avant) / 1000000 )) ms"
+  sleep 4
+  arrete_pid "$APP_PID"; APP_PID=""
+  [ -z "${LOGS:-}" ] || cp "$SRV_DIR/app.log" "$LOGS/app$i.log"
+done
+sleep 0.5
+kill -INT "$REC_PID"; fin=$(date +%s%N); wait "$REC_PID" || true; REC_PID=""
+echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+"$ANALYSE" "$SRV_DIR/son.raw" 44100 "$fin" "${clics[@]}"

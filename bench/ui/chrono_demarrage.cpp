@@ -1,0 +1,144 @@
+// Start-up time of programs under an X server: from launch to the X server
+// mapping the program's 640 x 480 top-level window. The map is seen as the
+// server's MapNotify event on the root window (this client selects
+// SubstructureNotify there before launching), so no polling adds its own delay.
+// The programs given run interleaved, RUNS times each; prints every time,
+// the medians, the peak resident memory at the map, and the ratio of the
+// first program's median to the second's.
+// Usage: chrono_demarrage RUNS PROGRAM_A PROGRAM_B
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using Horloge = std::chrono::steady_clock;
+
+struct Mesure {
+  double ms = 0;
+  long rssKo = 0;       // peak resident memory when the window is mapped
+  long rssFinalKo = 0;  // and one second later, once anything left to load has loaded
+};
+
+long picMemoire(pid_t pid) {  // VmHWM, kB
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  std::string ligne;
+  while (std::getline(f, ligne))
+    if (ligne.rfind("VmHWM:", 0) == 0) return std::strtol(ligne.c_str() + 6, nullptr, 10);
+  return 0;
+}
+
+bool arrete(pid_t pid) {
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 300; ++i) {  // 3 s, then SIGKILL
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return false;
+}
+
+// Launches the program and waits (at most 20 s) for a 640 x 480 window of
+// it to be mapped; a smaller window (a message box) does not count.
+bool lance(xcb_connection_t* x, const char* programme, Mesure& m) {
+  const auto debut = Horloge::now();
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    execl(programme, programme, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const int fd = xcb_get_file_descriptor(x);
+  bool vu = false;
+  while (!vu && Horloge::now() - debut < std::chrono::seconds(20)) {
+    std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> e(xcb_poll_for_event(x), &std::free);
+    if (!e) {
+      if (xcb_connection_has_error(x)) break;
+      fd_set lu;
+      FD_ZERO(&lu);
+      FD_SET(fd, &lu);
+      timeval attente{0, 100000};
+      select(fd + 1, &lu, nullptr, nullptr, &attente);
+      continue;
+    }
+    if ((e->response_type & 0x7F) != XCB_MAP_NOTIFY) continue;
+    const auto fin = Horloge::now();
+    const auto* carte = reinterpret_cast<xcb_map_notify_event_t*>(e.get());
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
+        xcb_get_geometry_reply(x, xcb_get_geometry(x, carte->window), nullptr), &std::free);
+    if (!g || g->width != 640 || g->height != 480) continue;
+    m.ms = std::chrono::duration<double, std::milli>(fin - debut).count();
+    m.rssKo = picMemoire(pid);
+    vu = true;
+  }
+  if (vu) {
+    usleep(1000000);
+    m.rssFinalKo = picMemoire(pid);
+  }
+  arrete(pid);
+  return vu;
+}
+
+double mediane(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const auto n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s RUNS PROGRAM_A PROGRAM_B\n", argv[0]);
+    return 2;
+  }
+  const int runs = std::atoi(argv[1]);
+  const char* programmes[2] = {argv[2], argv[3]};
+  xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(x)) {
+    std::fprintf(stderr, "no X server\n");
+    return 1;
+  }
+  xcb_screen_t* ecran = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+  const std::uint32_t masque = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_request_check(x, xcb_change_window_attributes_checked(x, ecran->root, XCB_CW_EVENT_MASK, &masque));
+
+  std::vector<Mesure> mesures[2];
+  for (int i = 0; i < runs; ++i)
+    for (int p = 0; p < 2; ++p) {
+      Mesure m;
+      if (!lance(x, programmes[p], m)) {
+        std::fprintf(stderr, "run %d of %s: no window\n", i, programmes[p]);
+        return 1;
+      }
+      mesures[p].push_back(m);
+      usleep(200000);  // let the server and the machine settle between launches
+    }
+  double medianes[2];
+  for (int p = 0; p < 2; ++p) {
+    std::vector<double> t, rss, rssFinal;
+    for (const Mesure& m : mesures[p]) {
+      t.push_back(m.ms);
+      rss.push_back(static_cast<double>(m.rssKo));
+      rssFinal.push_back(static_cast<double>(m.rssFinalKo));
+    }
+    medianes[p] = mediane(t);
+    std::printf("%s: launch to window mapped (ms):", programmes[p]);
+    for (double v : t) std::printf(" %.1f", v);
+    std::printf("\n  median %.1f ms; peak RSS at the map: median %.1f MB; 1 s later: median %.1f MB, max %.1f MB\n",
+                medianes[p], mediane(rss) / 1024, mediane(rssFinal) / 1024,
+                *std::max_element(rssFinal.begin(), rssFinal.end()) / 1024);
+  }
+  std::printf("ratio of medians (first / second): %.2f\n", medianes[0] / medianes[1]);
+  xcb_disconnect(x);
+  return 0;
+}
