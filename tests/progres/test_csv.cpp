@@ -5,25 +5,18 @@
 #include <sstream>
 
 #include "CommandeCsv.h"
+#include "DossierTemporaire.h"
 #include "Etiquette.h"
 #include "ExportCsv.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct Dossier {
-  Dossier() {
-    char modele[] = "/tmp/progres-csv-XXXXXX";
-    chemin = mkdtemp(modele);
-  }
-  ~Dossier() { fs::remove_all(chemin); }
-  fs::path chemin;
+struct Dossier : DossierTemporaire {
+  Dossier() : DossierTemporaire("progres-csv") {}
 };
 
-void ecrit(const fs::path& p, const std::string& octets) {
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f << octets;
-}
+void ecrit(const fs::path& p, const std::string& octets) { ecritOctets(p, octets); }
 
 std::string lit(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "DossierTemporaire.h"
 #include "FichierResultats.h"
 #include "LigneLue.h"
 #include "Sauveresul.h"
@@ -14,20 +15,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A temporary folder, removed with everything in it.
-struct Dossier {
-  Dossier() {
-    char modele[] = "/tmp/progres-XXXXXX";
-    chemin = mkdtemp(modele);
-  }
-  ~Dossier() { fs::remove_all(chemin); }
-  fs::path chemin;
+struct Dossier : DossierTemporaire {
+  Dossier() : DossierTemporaire("progres") {}
 };
 
-void ecrit(const fs::path& p, const std::string& octets) {
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f << octets;
-}
+void ecrit(const fs::path& p, const std::string& octets) { ecritOctets(p, octets); }
 
 FormatsRegionaux formats(const char* date, const char* heure, const char* separateur = ".", const char* matin = "AM",
                          const char* apres = "PM") {
