@@ -22,6 +22,7 @@
 
 #include "AttenteQt.h"
 #include "Controles.h"
+#include "DossierTemporaire.h"
 #include "EnregistreurMidi.h"
 #include "EnPlace.h"
 #include "SystemeVirtuel.h"
@@ -61,7 +62,12 @@ class SystemeEssai : public SystemeVirtuel {
 class BancFenetre : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dossier);
+    // Readable by the unprivileged child of the read-only file tests, as a
+    // home folder is.
+    namespace fs = std::filesystem;
+    fs::create_directories(dossier);
+    fs::permissions(dossier, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
     creeMidi();
     fenetre = std::make_unique<TForm1>();
     fenetre->move(0, 0);
@@ -125,9 +131,10 @@ class BancFenetre : public ::testing::Test {
     virt.avanceMs(cible - virt.maintenantMs());
   }
 
-  static inline int compteur = 0;
-  std::filesystem::path dossier = std::filesystem::temp_directory_path() /
-                                  ("cycle-" + std::to_string(::getpid()) + "-" + std::to_string(compteur++));
+  // A folder no other run can have left behind: a death test's child ends
+  // without its TearDown, and a later process may get the same process id.
+  DossierTemporaire temporaire{"cycle"};
+  std::filesystem::path dossier = temporaire.chemin;
   const VariableEnPlace home{"HOME", dossier.string()};
   SystemeEssai virt;
   const SystemeInstalle systemeInstalle{virt};
