@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   // loop has started.
   ArretSurSignal arret(arreteSurSignal);
 
-  auto fenetre = std::make_unique<TForm1>();  // built and set up, not shown yet
+  // Built and set up, not shown yet; its first key order shuffles meanwhile.
+  auto fenetre = std::make_unique<TForm1>(nullptr, TForm1::PremierOrdre::enFond);
   creeMidi();                                 // waits for the preparation (at most 2 s); may show its box
   ReveilSon reveil;                           // the audio output, closed while idle, opens ahead of a figure
   int code = 0;

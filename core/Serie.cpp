@@ -5,7 +5,6 @@
 
 namespace {
 constexpr std::int32_t nombreCases = 40;
-constexpr std::int32_t taillePasse = 24;
 }  // namespace
 
 void permute(EtatSerie& e, Systeme& s, std::int32_t count) {
@@ -24,15 +23,19 @@ void permute(EtatSerie& e, Systeme& s, std::int32_t count) {
   e.rang = 1;
 }
 
-void initSerie(EtatSerie& e, Systeme& s) {
+void initCompteurs(EtatSerie& e) {
   e.questions = 0;
   e.justes = 0;
   e.fausses = 0;
   e.abandons = 0;
   e.moyenne = EtatSerie::pasDeNote;
   e.enattente = false;
-  permute(e, s, taillePasse);
   e.reflexion = 0;
+}
+
+void initSerie(EtatSerie& e, Systeme& s) {
+  initCompteurs(e);
+  permute(e, s, taillePasse);
 }
 
 std::int32_t prendTon(EtatSerie& e, Systeme& s) {

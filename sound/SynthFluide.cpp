@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Diagnostic.h"
+#include "Journal.h"
 #include "Systeme.h"
 
 namespace {
@@ -36,14 +37,19 @@ SynthFluide::SynthFluide(const ReglagesSynth& r) : reglages_(r) {}
 std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r) {
   captureJournauxSon();
   std::unique_ptr<SynthFluide> s(new SynthFluide(r));
-  if (!s->charge()) return nullptr;
+  if (!s->prepare()) return nullptr;
   // Sample 0 is now; with a driver its calls correct this from the first one on.
   s->calage_ = std::make_unique<CalageSon>(s->reglagesCalage(), systeme().monotone());
-  if (!r.pilotes.empty() && !s->ouvrePilote()) return nullptr;
+  if (r.pilotes.empty()) {
+    if (!s->chargeSoundfont()) return nullptr;
+  } else {
+    if (!s->ouvrePilote()) return nullptr;
+    s->chargeEnFond();
+  }
   return s;
 }
 
-bool SynthFluide::charge() {
+bool SynthFluide::prepare() {
   const std::string etape = "soundfont " + reglages_.soundfont;
   if (Diagnostic* d = diagnosticEnCours()) d->etape(etape);
   settings_ = new_fluid_settings();
@@ -71,12 +77,35 @@ bool SynthFluide::charge() {
     echec(etape, "pas un fichier SoundFont");
     return false;
   }
-  if (fluid_synth_sfload(synth_, reglages_.soundfont.c_str(), 1) == FLUID_FAILED) {
-    echec(etape, "chargement refusé");
-    return false;
-  }
   oublieMessages();
   return true;
+}
+
+bool SynthFluide::chargeSoundfont() {
+  const bool charge = fluid_synth_sfload(synth_, reglages_.soundfont.c_str(), 1) != FLUID_FAILED;
+  if (!charge) echec("soundfont " + reglages_.soundfont, "chargement refusé");
+  oublieMessages();
+  std::lock_guard<std::mutex> l(verrouCharge_);
+  chargement_ = charge ? Chargement::fait : Chargement::echoue;
+  chargeFini_.notify_all();
+  return charge;
+}
+
+void SynthFluide::chargeEnFond() {
+  chargeur_ = std::thread([this] {
+    Diagnostic d;
+    {
+      CollecteDiagnostic c(d);
+      if (chargeSoundfont()) return;
+    }
+    journal("pas de son: " + d.ligne());
+  });
+}
+
+bool SynthFluide::attendSoundfont(std::chrono::milliseconds borne) {
+  std::unique_lock<std::mutex> l(verrouCharge_);
+  chargeFini_.wait_for(l, borne, [this] { return chargement_ != Chargement::enCours; });
+  return chargement_ == Chargement::fait;
 }
 
 bool SynthFluide::ouvrePilote() {
@@ -127,6 +156,7 @@ void SynthFluide::laisseFinir() {
 }
 
 SynthFluide::~SynthFluide() {
+  if (chargeur_.joinable()) chargeur_.join();  // the load cannot be interrupted: tens of ms
   if (driver_ != nullptr) {
     // Let the last scheduled messages (the closing All Notes Off) be heard.
     const int attenteMax = static_cast<int>(latenceMs()) + 200;
@@ -153,6 +183,10 @@ CalageSon::Reglages SynthFluide::reglagesCalage() const {
 }
 
 void SynthFluide::envoie(std::uint32_t message) {
+  // A note or a sound's choice needs the soundfont: once, ahead of the first
+  // figure, wait for its load (done long before a user can ask for one).
+  const int type = static_cast<int>(message & 0xF0);
+  if ((type == 0x90 || type == 0xC0) && chargeur_.joinable()) attendSoundfont(std::chrono::seconds(2));
   const auto envoi = systeme().monotone();
   std::lock_guard<std::mutex> l(verrou_);
   if (!reglages_.pilotes.empty() && !rend_) return;  // no driver renders now

@@ -6,16 +6,21 @@
 // figure keeps its rhythm when the output falls behind.
 //
 // With an audio driver, the driver's thread renders and drives the sample
-// clock. Offline (no driver list), nothing renders by itself: whoever calls
+// clock, and the soundfont loads on a thread of its own once the output is
+// open: a device is there as soon as the file is a readable SoundFont and an
+// audio output opens, so the start does not wait for the load (tens of ms);
+// a note waits for it instead, bounded, and in practice never does. Offline (no driver list), nothing renders by itself: whoever calls
 // rend() drives the clock, and time 0 of the sample clock is the moment of
 // creation on systeme().monotone().
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CalageSon.h"
@@ -51,9 +56,11 @@ struct ReglagesSynth {
 
 class SynthFluide : public Instrument, public SortieAudio {
  public:
-  // Null when the soundfont does not load or, with drivers, none opens. Each
-  // failed step (the soundfont, every audio output tried) is said to the
-  // thread's Diagnostic.
+  // Null when the soundfont is missing, unreadable or not a SoundFont (with
+  // drivers; offline: when it does not load) or, with drivers, none opens.
+  // Each failed step (the soundfont, every audio output tried) is said to the
+  // thread's Diagnostic; a load that fails later is said on stderr, and the
+  // synthesiser then stays silent.
   static std::unique_ptr<SynthFluide> cree(const ReglagesSynth& r);
   // With its driver still open: waits for the last scheduled events, then
   // deletes driver, then synth. The output's worker closes the driver first,
@@ -82,10 +89,14 @@ class SynthFluide : public Instrument, public SortieAudio {
   double latenceMs() const { return 1000.0 * reglages_.latenceEchantillons() / reglages_.frequence; }
   const std::string& pilote() const { return pilote_; }  // "" offline
   int enRetard() const { return enRetard_.load(); }  // events that arrived after their time
+  // Waits for the soundfont's load, at most `borne`: whether it is loaded.
+  bool attendSoundfont(std::chrono::milliseconds borne);
 
  private:
   explicit SynthFluide(const ReglagesSynth& r);
-  bool charge();
+  bool prepare();         // settings, synthesiser, the file checked
+  bool chargeSoundfont();  // the soundfont loaded into the synthesiser
+  void chargeEnFond();
   bool ouvrePilote();
   static int rappelAudio(void* donnees, int len, int nfx, float* fx[], int nout, float* out[]);
   void appliqueEcheances(std::chrono::nanoseconds maintenant);
@@ -101,6 +112,11 @@ class SynthFluide : public Instrument, public SortieAudio {
   fluid_synth_t* synth_ = nullptr;
   fluid_audio_driver_t* driver_ = nullptr;
   std::atomic<bool> rend_{false};  // a driver is open and renders
+  enum class Chargement { enCours, fait, echoue };
+  std::mutex verrouCharge_;
+  std::condition_variable chargeFini_;
+  Chargement chargement_ = Chargement::enCours;
+  std::thread chargeur_;  // the load behind an open output; joined first at the end
   std::string pilote_;
 
   std::mutex verrou_;

@@ -23,6 +23,7 @@ void TForm1::BitBtn1Click(QObject* /*Sender*/) {
   const auto cetteQuestion = ++generation;
   etat.repondu = false;
   Label9->setText(std::string());
+  ordrePret();
   prendTon(etat, systeme());
   ++etat.questions;
   affiche();

@@ -18,6 +18,7 @@
 #include "Exercices.h"
 #include "Garde.h"
 #include "Images.h"
+#include "OrdreEnFond.h"
 #include "Serie.h"
 #include "Systeme.h"
 #include "Tonalites.h"
@@ -83,7 +84,8 @@ void colore(QWidget* w, QPalette::ColorRole role, const QColor& c) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+TForm1::TForm1(QWidget* parent, PremierOrdre premier)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), premier_(premier) {
   Form1 = this;
   installeAccessibilite();
   setObjectName("Form1");
@@ -236,7 +238,7 @@ void TForm1::construitMenu() {
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
-}
+}  // a shuffle still running on its own thread ends before the window goes (~OrdreEnFond)
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // The exit button, a signal and the application's quit (the session's end)
@@ -260,14 +262,34 @@ void TForm1::FormCreate(QObject*) {
   Label1->setText(texte(exercice(1).libelle));
   Label2->setText(texte(niveau(1).libelle));
   etat.niveau = 1;
-  init();
+  if (premier_ == PremierOrdre::enFond) {
+    // init, its shuffle left running on a thread of its own.
+    ordreEnFond_ = std::make_unique<OrdreEnFond>(systeme(), taillePasse);
+    initCompteurs(etat);
+    auRepos();
+  } else {
+    init();
+  }
   Label9->setText(QString());
+}
+
+void TForm1::ordrePret() {
+  if (!ordreEnFond_) return;
+  ordreEnFond_->donne(etat);
+  ordreEnFond_.reset();
 }
 
 void TForm1::init() {
   // The counters, the grade, the key order and the reflection time are reset
-  // together; then the labels and the question's buttons return to rest.
+  // together; then the labels and the question's buttons return to rest. A
+  // first order still shuffling on its own thread ends first, so that one
+  // shuffle at a time draws.
+  ordrePret();
   initSerie(etat, systeme());
+  auRepos();
+}
+
+void TForm1::auRepos() {
   affiche();
   BitBtn1->setEnabled(true);
   BitBtn1->show();
@@ -275,7 +297,10 @@ void TForm1::init() {
   BitBtn3->hide();
 }
 
-void TForm1::permute(std::int32_t count) { ::permute(etat, systeme(), count); }
+void TForm1::permute(std::int32_t count) {
+  ordrePret();
+  ::permute(etat, systeme(), count);
+}
 
 void TForm1::maj() { ::maj(etat, systeme()); }
 

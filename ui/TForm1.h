@@ -4,8 +4,11 @@
 // exercise, the level, the score and the messages. It owns the series state.
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 #include "EtatSerie.h"
+
+class OrdreEnFond;
 
 class QAction;
 class QCloseEvent;
@@ -20,8 +23,13 @@ class Panneau;
 
 class TForm1 : public QWidget {
  public:
+  // How FormCreate gets the first series' key order: shuffled there and
+  // then, or (the program's start, on the real clock) on a thread of its
+  // own while the window is built and shown, handed over before the order
+  // is first read or replaced (ordrePret).
+  enum class PremierOrdre { surPlace, enFond };
   // Builds every control with its look, then runs FormCreate.
-  explicit TForm1(QWidget* parent = nullptr);
+  explicit TForm1(QWidget* parent = nullptr, PremierOrdre premier = PremierOrdre::surPlace);
   ~TForm1() override;
 
   // Components, in the order of their declaration.
@@ -179,6 +187,13 @@ class TForm1 : public QWidget {
 
  private:
   void construitMenu();  // PopupMenu1 and its twelve items, wired
+  // The labels and the question's buttons at rest, after a reset.
+  void auRepos();
+  // Puts the first order shuffled on its own thread into etat, once.
+  void ordrePret();
+
+  PremierOrdre premier_;
+  std::unique_ptr<OrdreEnFond> ordreEnFond_;
 };
 
 // The main window, from its creation to the end of the program.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "OrdreEnFond.h"
 #include "Serie.h"
 #include "SystemeVirtuel.h"
 #include "Tirage.h"
@@ -47,6 +48,29 @@ TEST(Permute, FillsSlots1To24WithAPermutationAndMarksTheRestEmpty) {
     verifiePermutation(e);
     EXPECT_EQ(e.rang, 1);
   }
+}
+
+// The first series' order, shuffled on a thread of its own, is the very order
+// permute makes from the same clock readings, handed over with rang 1; a
+// shuffle nobody took still ends cleanly with its owner.
+TEST(OrdreEnFond, GivesPermutesOrderFromTheSameClock) {
+  for (int depart = 0; depart < 5; ++depart) {
+    const HeureLocale debut{2026, 3, 14, 10, 0, depart, depart * 53};
+    SystemeVirtuel temoin(debut), fond(debut);
+    EtatSerie attendu;
+    permute(attendu, temoin, taillePasse);
+
+    EtatSerie e;
+    e.ordre.fill(7);
+    OrdreEnFond ordre(fond, taillePasse);
+    ordre.donne(e);
+    EXPECT_EQ(e.ordre, attendu.ordre);
+    EXPECT_EQ(e.rang, 1);
+    EXPECT_EQ(fond.maintenantMs(), temoin.maintenantMs()) << "as many clock readings as permute";
+  }
+  SystemeVirtuel s;
+  { OrdreEnFond pasPris(s, taillePasse); }
+  EXPECT_GE(s.maintenantMs(), 24) << "the shuffle ran to its end";
 }
 
 TEST(Permute, ConsecutiveStartSlotsDifferAndTheShuffleWaitsForTheClock) {

@@ -20,8 +20,10 @@
 #include "AnalyseSon.h"
 #include "Audition.h"
 #include "CaptureErreurs.h"
+#include "DossierTemporaire.h"
 #include "Peripheriques.h"
 #include "ServeurPulse.h"
+#include "SynthFluide.h"
 #include "Umidi.h"
 
 namespace {
@@ -135,4 +137,37 @@ TEST_F(SortiePulse, AfterTheSoundServerRestartsTheNextQuestionSounds) {
   EXPECT_NE(perdue, std::string::npos) << dit;
   EXPECT_EQ(dit.find("ne rend plus rien", perdue + perte.size()), std::string::npos) << "said once";
   EXPECT_NE(dit.find("la sortie audio pulseaudio rend de nouveau"), std::string::npos) << dit;
+}
+
+// With an audio output, the soundfont loads behind the open output: the
+// synthesiser counts as a device once the file is a readable SoundFont and
+// the output opens, and its first note waits for the load. A file that only
+// looks like a SoundFont is then said on stderr, and the synthesiser stays
+// silent rather than failing later.
+TEST_F(SortiePulse, TheSoundfontLoadsBehindTheOpenOutput) {
+  const struct {
+    const char* cas;
+    bool intact;
+  } cas[] = {{"the system's soundfont", true}, {"a SoundFont header over nothing", false}};
+  DossierTemporaire dossier("sf");
+  const std::string faux = (dossier.chemin / "faux.sf2").string();
+  {
+    std::string octets = "RIFF";
+    octets += std::string("\x04\x10\x00\x00", 4) + "sfbk" + std::string(4096, '\x11');
+    ecritOctets(faux, octets);
+  }
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.cas);
+    CaptureErreurs erreurs;
+    ReglagesSynth r;
+    r.pilotes = {"pulseaudio"};
+    if (!c.intact) r.soundfont = faux;
+    auto synth = SynthFluide::cree(r);
+    ASSERT_NE(synth, nullptr) << "a device as soon as the output opens";
+    EXPECT_EQ(synth->attendSoundfont(std::chrono::seconds(5)), c.intact);
+    const std::string dit = erreurs.texte();
+    EXPECT_EQ(dit.find("pas de son: soundfont " + r.soundfont) != std::string::npos, !c.intact) << dit;
+    synth->envoie(0x7F4590);  // a note: waits for nothing more, sounds or not, never crashes
+    synth->envoie(0x004580);
+  }
 }

@@ -5,6 +5,7 @@
 
 #include "BancFenetre.h"
 #include "Audition.h"
+#include "Serie.h"
 
 namespace {
 // The reference A, then the root-position arpeggio of the key (exercise 1).
@@ -115,6 +116,37 @@ TEST_F(Cycle, AWholeSeries) {
     boutons(false, true, true);
   }
   EXPECT_EQ(midi->notesTenues(), 0);
+}
+
+// The program's window shuffles its first order on a thread of its own while
+// it is built and shown: the first question takes its key from that order,
+// the very one a shuffle on the same clock makes, and a reset before any
+// question takes it first, then shuffles anew.
+TEST_F(Cycle, TheFirstOrderShuffledInTheBackgroundIsTheOneAsked) {
+  fenetre.reset();
+  SystemeVirtuel temoin = virt;  // the same clock from here on
+  EtatSerie attendu;
+  permute(attendu, temoin, taillePasse);
+  fenetre = std::make_unique<TForm1>(nullptr, TForm1::PremierOrdre::enFond);
+  fenetre->show();
+  pose();
+  EXPECT_EQ(e().ordre, attendu.ordre);
+  std::int32_t premiere = 0;
+  for (std::int32_t j = 1; j <= taillePasse && premiere == 0; ++j)
+    if (dansArmure3(attendu.ordre[j])) premiere = attendu.ordre[j];
+  EXPECT_EQ(e().ton, premiere);
+  EXPECT_EQ(e().questions, 1);
+
+  fenetre.reset();
+  SystemeVirtuel temoin2 = virt;
+  EtatSerie premier, apresRemise;
+  permute(premier, temoin2, taillePasse);
+  permute(apresRemise, temoin2, taillePasse);
+  fenetre = std::make_unique<TForm1>(nullptr, TForm1::PremierOrdre::enFond);
+  fenetre->show();
+  f().Barmezro1->trigger();
+  EXPECT_EQ(e().ordre, apresRemise.ordre);
+  EXPECT_EQ(e().rang, 1);
 }
 
 TEST_F(Cycle, VoiciLeLAShowsWhileTheASounds) {

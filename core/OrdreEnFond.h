@@ -1,0 +1,28 @@
+#pragma once
+// A key order shuffled on a thread of its own. A shuffle draws from the clock
+// and waits for it to move on between two values (23 moves of the millisecond,
+// about 24 ms), a wait the program's start need not spend: the first series'
+// order is shuffled while the window is built and shown, exactly as permute
+// does it, and handed to the series before anything reads it.
+#include <thread>
+
+#include "EtatSerie.h"
+
+class Systeme;
+
+class OrdreEnFond {
+ public:
+  // Starts permute(count) on a thread of its own; s must be safe to read
+  // from that thread (the real clock), and nothing else may draw meanwhile.
+  OrdreEnFond(Systeme& s, std::int32_t count);
+  ~OrdreEnFond();  // waits for the shuffle
+  OrdreEnFond(const OrdreEnFond&) = delete;
+  OrdreEnFond& operator=(const OrdreEnFond&) = delete;
+
+  // Waits for the shuffle, then puts its order and rang into e.
+  void donne(EtatSerie& e);
+
+ private:
+  EtatSerie melange_;
+  std::thread fil_;
+};
