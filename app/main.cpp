@@ -1,7 +1,9 @@
-// Start-up and end of the program. The application object comes first (it
-// is no window, but a message box needs it). Then the MIDI output is readied
-// on a thread of its own (loading the synthesiser is the longest part of the
-// start) while the main window is built and set up by FormCreate. Then the
+// Start-up and end of the program. Fontconfig sets itself up on a thread of
+// its own while the application object is made (it is no window, but a
+// message box needs it). Then the MIDI output is readied on the output's
+// worker (loading the sound module and opening the synthesiser's audio
+// output; its soundfont loads after) while the main window is built and set
+// up by FormCreate, its first key order shuffling on a thread of its own. Then the
 // MIDI output is opened (waiting for that thread at most 2 s: a sound server
 // that does not answer makes it "no device"), its box thus still coming before
 // any window is shown; then the window is shown centred and the message loop
@@ -15,6 +17,7 @@
 #include "EcranDisponible.h"
 #include "FinProgramme.h"
 #include "Images.h"
+#include "PolicesEnAvance.h"
 #include "ReveilSon.h"
 #include "SystemeQt.h"
 #include "TForm1.h"
@@ -34,6 +37,7 @@ void choisitPlateforme() {
 int main(int argc, char** argv) {
   choisitPlateforme();
   if (!ecranDisponible(argc, argv)) return 1;  // before the toolkit would abort for want of a display
+  const PolicesEnAvance polices;               // while the application object is made
   Application app(argc, argv);
   SystemeQt systemeQt(fenetrePrincipaleFermee);
   installeSysteme(systemeQt);

@@ -1,12 +1,5 @@
 #include "Diagnostic.h"
 
-#include <alsa/asoundlib.h>
-#include <fluidsynth.h>
-
-#include <cstdarg>
-#include <cstdio>
-
-
 namespace {
 thread_local Diagnostic* collecte = nullptr;
 // Errors said on threads with no collection (a driver's thread), kept for the
@@ -22,22 +15,6 @@ std::string uneLigne(std::string_view texte) {
   return s;
 }
 
-void journalFluide(int niveau, const char* texte, void*) {
-  messageBibliotheque("FluidSynth", texte != nullptr ? texte : "", niveau <= FLUID_ERR);
-}
-
-// libasound's handler is printf-like; the file and line it passes are its own.
-void journalAlsa(const char*, int, const char* fonction, int erreur, const char* format, ...) {
-  char texte[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(texte, sizeof texte, format, args);
-  va_end(args);
-  std::string s = texte;
-  if (erreur != 0) s += std::string(" (") + snd_strerror(erreur) + ")";
-  if (fonction != nullptr && *fonction != '\0') s = std::string(fonction) + ": " + s;
-  messageBibliotheque("ALSA", s, true);
-}
 }  // namespace
 
 void Diagnostic::etape(std::string_view texte) {
@@ -114,15 +91,4 @@ std::string messagesSansCollecte() {
   for (const auto& m : orphelins) s += (s.empty() ? "" : " / ") + m;
   orphelins.clear();
   return s;
-}
-
-void captureJournauxSon() {
-  static const bool fait = [] {
-    for (int niveau : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO})
-      fluid_set_log_function(niveau, &journalFluide, nullptr);
-    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-    snd_lib_error_set_handler(&journalAlsa);
-    return true;
-  }();
-  (void)fait;
 }

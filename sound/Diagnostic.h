@@ -64,7 +64,3 @@ Diagnostic* diagnosticEnCours();
 void messageBibliotheque(std::string_view source, std::string_view texte, bool grave);
 // The errors kept from threads with no collection, joined, then forgotten.
 std::string messagesSansCollecte();
-
-// Routes FluidSynth's log and libasound's error handler through
-// messageBibliotheque, once for the process.
-void captureJournauxSon();

@@ -4,8 +4,6 @@
 
 #include "Diagnostic.h"
 #include "FilSortie.h"
-#include "PortAlsa.h"
-#include "SynthFluide.h"
 
 namespace {
 // The end of the list: never a device, so the program runs silently.
@@ -23,9 +21,7 @@ ListePeripheriques& liste() {
 }  // namespace
 
 ListePeripheriques peripheriquesParDefaut() {
-  ListePeripheriques l;
-  l.push_back(std::make_unique<PeripheriqueSynth>(ReglagesSynth{}));
-  l.push_back(std::make_unique<PeripheriquePortAlsa>());
+  ListePeripheriques l = catalogueSon();
   l.push_back(std::make_unique<AucunPeripherique>());
   return l;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Diagnostic.h"
+#include "JournauxSon.h"
 
 namespace {
 // An opened port; RtMidi errors while sending are dropped like any failed send.

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Diagnostic.h"
+#include "JournauxSon.h"
 #include "Journal.h"
 #include "Systeme.h"
 

@@ -61,9 +61,9 @@ extern TMidi* Midi;
 // With a PreparationMidi in progress, it waits for it first, at most 2 s.
 void creeMidi();
 
-// Finds and readies the MIDI output (for the embedded synthesiser: its
-// soundfont loaded and its audio output opened, tens of milliseconds) on the
-// output's worker (FilSortie.h) from construction on, so that this overlaps
+// Finds and readies the MIDI output (in the program: the sound module loaded,
+// then for the embedded synthesiser its audio output opened, its soundfont
+// loading behind; tens of milliseconds) on the output's worker (FilSortie.h) from construction on, so that this overlaps
 // the building of the window. That thread makes no window call, and reads
 // the environment and the locale: make it once nothing changes them any more
 // (after the application object). creeMidi waits for it, at most 2 s; past

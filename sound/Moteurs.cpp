@@ -1,0 +1,11 @@
+#include "Moteurs.h"
+
+#include "PortAlsa.h"
+#include "SynthFluide.h"
+
+ListePeripheriques peripheriquesMoteurs() {
+  ListePeripheriques l;
+  l.push_back(std::make_unique<PeripheriqueSynth>(ReglagesSynth{}));
+  l.push_back(std::make_unique<PeripheriquePortAlsa>());
+  return l;
+}
