@@ -1,18 +1,20 @@
-// Start-up and end of the program. Fontconfig sets itself up on a thread of
-// its own while the application object is made (it is no window, but a
-// message box needs it). Then the MIDI output is readied on the output's
-// worker (loading the sound module and opening the synthesiser's audio
-// output; its soundfont loads after) while the main window is built and set
-// up by FormCreate, its first key order shuffling on a thread of its own. Then the
-// MIDI output is opened (waiting for that thread at most 2 s: a sound server
-// that does not answer makes it "no device"), its box thus still coming before
-// any window is shown; then the window is shown centred and the message loop
-// runs. Every way out then ends in termineProgramme (FinProgramme.h).
+// Start-up and end of the program. Fontconfig sets itself up, and the sound
+// module loads, each on a thread of its own while the application object is
+// made (it is no window, but a message box needs it). Then the MIDI output is
+// readied on the output's worker (the embedded synthesiser's audio output
+// opened; its soundfont loads after) while the main window is built and set
+// up by FormCreate, its first key order shuffling on a thread of its own.
+// Then the MIDI output is opened (waiting for that worker at most 2 s: a sound
+// server that does not answer makes it "no device"), its box thus still
+// coming before any window is shown; then the window is shown centred and the
+// message loop runs. Every way out then ends in termineProgramme
+// (FinProgramme.h).
 #include <QByteArray>
 #include <QString>
 #include <memory>
 
 #include "Application.h"
+#include "CatalogueModule.h"
 #include "ArretSignal.h"
 #include "EcranDisponible.h"
 #include "FinProgramme.h"
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
   choisitPlateforme();
   if (!ecranDisponible(argc, argv)) return 1;  // before the toolkit would abort for want of a display
   const PolicesEnAvance polices;               // while the application object is made
+  const ModuleSonEnAvance moduleSon;           // likewise
   Application app(argc, argv);
   SystemeQt systemeQt(fenetrePrincipaleFermee);
   installeSysteme(systemeQt);

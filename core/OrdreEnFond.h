@@ -3,7 +3,8 @@
 // and waits for it to move on between two values (23 moves of the millisecond,
 // about 24 ms), a wait the program's start need not spend: the first series'
 // order is shuffled while the window is built and shown, exactly as permute
-// does it, and handed to the series before anything reads it.
+// does it, at the lowest priority, and handed to the series before anything
+// reads it.
 #include <thread>
 
 #include "EtatSerie.h"
