@@ -73,7 +73,12 @@ class PeripheriqueModule : public Peripherique {
     if (d != nullptr) d->etape(etape);
     void* module = chemin_.empty() ? nullptr : dlopen(chemin_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-      if (d != nullptr) d->echec(etape, chemin_.empty() ? "chemin du programme inconnu" : dlerror());
+      if (d != nullptr) {
+        // dlerror() names the file again: "<path>: why".
+        std::string raison = chemin_.empty() ? "chemin du programme inconnu" : dlerror();
+        if (raison.rfind(chemin_ + ": ", 0) == 0 && !chemin_.empty()) raison.erase(0, chemin_.size() + 2);
+        d->echec(etape, raison);
+      }
       return;
     }
     using Entree = void (*)(ListePeripheriques*);
