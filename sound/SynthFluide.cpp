@@ -182,12 +182,14 @@ CalageSon::Reglages SynthFluide::reglagesCalage() const {
   return c;
 }
 
-void SynthFluide::envoie(std::uint32_t message) {
+void SynthFluide::envoie(std::uint32_t message) { envoiePrevu(message, systeme().monotone()); }
+
+void SynthFluide::envoiePrevu(std::uint32_t message, std::chrono::nanoseconds prevu) {
   // A note or a sound's choice needs the soundfont: once, ahead of the first
   // figure, wait for its load (done long before a user can ask for one).
   const int type = static_cast<int>(message & 0xF0);
   if ((type == 0x90 || type == 0xC0) && chargeur_.joinable()) attendSoundfont(std::chrono::seconds(2));
-  const auto envoi = systeme().monotone();
+  const auto envoi = std::min(prevu, systeme().monotone());
   std::lock_guard<std::mutex> l(verrou_);
   if (!reglages_.pilotes.empty() && !rend_) return;  // no driver renders now
   // With a driver, messages more than a second overdue mean nothing renders

@@ -72,6 +72,10 @@ class SynthFluide : public Instrument, public SortieAudio {
   // With drivers, a message sent while no driver renders is dropped: it
   // would otherwise sound late, whenever an output opens again.
   void envoie(std::uint32_t message) override;
+  // Placed on the sample clock from `prevu` (at most now): a sender woken
+  // late still lands on its grid, up to the latency's margin; later than
+  // that, the note starts late and CalageSon shifts the rest of its figure.
+  void envoiePrevu(std::uint32_t message, std::chrono::nanoseconds prevu) override;
   SortieAudio* audio() override { return reglages_.pilotes.empty() ? nullptr : this; }
 
   // SortieAudio: the driver's life (see SortieAudio.h).
