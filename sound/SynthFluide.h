@@ -43,6 +43,9 @@ struct ReglagesSynth {
   // 1024 x 2 frames (2 x 23 ms): through PulseAudio on a busy two-core
   // machine 256 x 4 and 512 x 2 still dropped out, 1024 x 2 did not. The
   // timing of notes does not depend on it (see latenceEchantillons).
+  // FluidSynth's PulseAudio driver ignores the number of periods: its
+  // stream holds one period (tlength), so the sound server's data runs dry
+  // whenever a write waits more than one period for it.
   int taillePeriode = 1024;  // frames per audio period
   int periodes = 2;          // periods in the audio buffer
   // FluidSynth's 0.2 is quiet: with TimGM6mb a single note then peaks at
@@ -104,7 +107,10 @@ class SynthFluide : public Instrument, public SortieAudio {
   bool ouvrePilote();
   static int rappelAudio(void* donnees, int len, int nfx, float* fx[], int nout, float* out[]);
   void appliqueEcheances(std::chrono::nanoseconds maintenant);
-  CalageSon::Reglages reglagesCalage() const;
+  // The mapping for an output through `pilote` ("" offline), with sample
+  // rendus_ now; only while no driver renders.
+  void nouveauCalage(const std::string& pilote);
+  CalageSon::Reglages reglagesCalage(const std::string& pilote) const;
 
   struct Evenement {
     std::chrono::nanoseconds envoi;  // on systeme().monotone()
