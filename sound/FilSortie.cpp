@@ -223,6 +223,10 @@ class InstrumentSuivi : public Instrument {
     f_->activite = maintenant().count();
     i_->envoie(message);
   }
+  void envoiePrevu(std::uint32_t message, std::chrono::nanoseconds prevu) override {
+    f_->activite = maintenant().count();
+    i_->envoiePrevu(message, prevu);
+  }
 
  private:
   std::shared_ptr<Instrument> i_;

@@ -36,6 +36,12 @@ MMRESULT midiOutShortMsg(HMIDIOUT sortie, std::uint32_t message) {
   return MMSYSERR_NOERROR;
 }
 
+MMRESULT midiOutShortMsgPrevu(HMIDIOUT sortie, std::uint32_t message, std::chrono::nanoseconds prevu) {
+  if (sortie == nullptr) return MMSYSERR_INVALHANDLE;
+  sortie->instrument->envoiePrevu(message, prevu);
+  return MMSYSERR_NOERROR;
+}
+
 MMRESULT midiOutClose(HMIDIOUT sortie) {
   if (sortie == nullptr) return MMSYSERR_INVALHANDLE;
   delete sortie;

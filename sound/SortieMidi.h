@@ -3,6 +3,7 @@
 // one short message, close. They reach whichever instrument the list of
 // Peripheriques.h chose (the embedded synthesiser, an ALSA port, the test
 // recorder); with none, there is no device and every send fails quietly.
+#include <chrono>
 #include <cstdint>
 
 struct SortieMidiOuverte;
@@ -26,4 +27,7 @@ MMRESULT midiOutOpen(HMIDIOUT* sortie, std::uint32_t peripherique, std::uintptr_
                      std::uintptr_t donnees, std::uint32_t options);
 // Status byte in the lowest byte, then the two data bytes.
 MMRESULT midiOutShortMsg(HMIDIOUT sortie, std::uint32_t message);
+// The same, for a message due at `prevu` on systeme().monotone() (at most
+// now): see Instrument::envoiePrevu.
+MMRESULT midiOutShortMsgPrevu(HMIDIOUT sortie, std::uint32_t message, std::chrono::nanoseconds prevu);
 MMRESULT midiOutClose(HMIDIOUT sortie);

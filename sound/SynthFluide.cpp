@@ -40,7 +40,7 @@ std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r) {
   std::unique_ptr<SynthFluide> s(new SynthFluide(r));
   if (!s->prepare()) return nullptr;
   // Sample 0 is now; with a driver its calls correct this from the first one on.
-  s->calage_ = std::make_unique<CalageSon>(s->reglagesCalage(), systeme().monotone());
+  s->nouveauCalage("");
   if (r.pilotes.empty()) {
     if (!s->chargeSoundfont()) return nullptr;
   } else {
@@ -115,6 +115,7 @@ bool SynthFluide::ouvrePilote() {
     oublieMessages();
     if (Diagnostic* d = diagnosticEnCours()) d->etape("sortie audio " + nom);
     fluid_settings_setstr(settings_, "audio.driver", nom.c_str());
+    nouveauCalage(nom);  // how much this driver buffers
     driver_ = new_fluid_audio_driver2(settings_, &SynthFluide::rappelAudio, this);
     if (driver_ != nullptr) {
       pilote_ = nom;
@@ -134,14 +135,21 @@ void SynthFluide::fermeAudio() {
 }
 
 void SynthFluide::reprend() {
-  std::lock_guard<std::mutex> l(verrou_);
-  file_.clear();
-  fluid_synth_all_sounds_off(synth_, -1);
+  {
+    std::lock_guard<std::mutex> l(verrou_);
+    file_.clear();
+    fluid_synth_all_sounds_off(synth_, -1);
+  }
+  nouveauCalage(pilote_);
+}
+
+void SynthFluide::nouveauCalage(const std::string& pilote) {
   // The sample clock stood still while nothing rendered: the next driver's
   // first call sets the mapping again, as at the start.
   const auto maintenant = systeme().monotone();
   const auto rendu = std::chrono::nanoseconds(std::int64_t{1'000'000'000} * rendus_.load() / reglages_.frequence);
-  calage_ = std::make_unique<CalageSon>(reglagesCalage(), maintenant - rendu);
+  std::lock_guard<std::mutex> l(verrou_);
+  calage_ = std::make_unique<CalageSon>(reglagesCalage(pilote), maintenant - rendu);
 }
 
 void SynthFluide::laisseFinir() {
@@ -174,21 +182,31 @@ SynthFluide::~SynthFluide() {
   if (settings_ != nullptr) delete_fluid_settings(settings_);
 }
 
-CalageSon::Reglages SynthFluide::reglagesCalage() const {
+CalageSon::Reglages SynthFluide::reglagesCalage(const std::string& pilote) const {
   CalageSon::Reglages c;
   c.frequence = reglages_.frequence;
   c.avance = reglages_.latenceEchantillons();
-  c.tampon = std::chrono::nanoseconds(std::int64_t{1'000'000'000} * reglages_.taillePeriode * reglages_.periodes /
+  // What the driver holds ahead of the ear when it calls: ALSA's buffer of
+  // every period; PulseAudio's stream one period only (FluidSynth asks for a
+  // target length of one period), so there a call late by more than a
+  // period means the output ran dry, and the mapping must follow at once:
+  // taken for a mere late wake-up, the drop was followed a second later
+  // only, and a note placed meanwhile came that much late (25 ms under a
+  // compile load).
+  const int periodes = pilote == "pulseaudio" ? 1 : reglages_.periodes;
+  c.tampon = std::chrono::nanoseconds(std::int64_t{1'000'000'000} * reglages_.taillePeriode * periodes /
                                       reglages_.frequence);
   return c;
 }
 
-void SynthFluide::envoie(std::uint32_t message) {
+void SynthFluide::envoie(std::uint32_t message) { envoiePrevu(message, systeme().monotone()); }
+
+void SynthFluide::envoiePrevu(std::uint32_t message, std::chrono::nanoseconds prevu) {
   // A note or a sound's choice needs the soundfont: once, ahead of the first
   // figure, wait for its load (done long before a user can ask for one).
   const int type = static_cast<int>(message & 0xF0);
   if ((type == 0x90 || type == 0xC0) && chargeur_.joinable()) attendSoundfont(std::chrono::seconds(2));
-  const auto envoi = systeme().monotone();
+  const auto envoi = std::min(prevu, systeme().monotone());
   std::lock_guard<std::mutex> l(verrou_);
   if (!reglages_.pilotes.empty() && !rend_) return;  // no driver renders now
   // With a driver, messages more than a second overdue mean nothing renders

@@ -40,10 +40,17 @@ struct ReglagesSynth {
   // Tried in order; never jack. Empty: offline, rend() drives the clock.
   std::vector<std::string> pilotes = {"pulseaudio", "alsa"};
   int frequence = 44100;      // samples per second
-  // 1024 x 2 frames (2 x 23 ms): through PulseAudio on a busy two-core
-  // machine 256 x 4 and 512 x 2 still dropped out, 1024 x 2 did not. The
-  // timing of notes does not depend on it (see latenceEchantillons).
-  int taillePeriode = 1024;  // frames per audio period
+  // 2048 x 2 frames (2 x 46 ms). FluidSynth's PulseAudio driver ignores the
+  // number of periods: its stream holds one period (tlength), so the sound
+  // server's data runs dry whenever a write waits longer than one period.
+  // With the machine compiling on both cores and writing to disk, the
+  // server kept the driver's writes waiting 30-130 ms at times: with 1024
+  // frames (23 ms) a first question in two came out of rhythm (a note up
+  // to 80 ms late, gaps of 400 and 600 ms), with 2048 none in ten did. The
+  // cost is latency: the A sounds about 80 ms after the click instead of
+  // 20 (the bound is 150). The timing of notes does not depend on it (see
+  // latenceEchantillons).
+  int taillePeriode = 2048;  // frames per audio period
   int periodes = 2;          // periods in the audio buffer
   // FluidSynth's 0.2 is quiet: with TimGM6mb a single note then peaks at
   // -31 dBFS. At 1.2 a note peaks near -16 dBFS and the loudest four-note
@@ -72,6 +79,10 @@ class SynthFluide : public Instrument, public SortieAudio {
   // With drivers, a message sent while no driver renders is dropped: it
   // would otherwise sound late, whenever an output opens again.
   void envoie(std::uint32_t message) override;
+  // Placed on the sample clock from `prevu` (at most now): a sender woken
+  // late still lands on its grid, up to the latency's margin; later than
+  // that, the note starts late and CalageSon shifts the rest of its figure.
+  void envoiePrevu(std::uint32_t message, std::chrono::nanoseconds prevu) override;
   SortieAudio* audio() override { return reglages_.pilotes.empty() ? nullptr : this; }
 
   // SortieAudio: the driver's life (see SortieAudio.h).
@@ -100,7 +111,10 @@ class SynthFluide : public Instrument, public SortieAudio {
   bool ouvrePilote();
   static int rappelAudio(void* donnees, int len, int nfx, float* fx[], int nout, float* out[]);
   void appliqueEcheances(std::chrono::nanoseconds maintenant);
-  CalageSon::Reglages reglagesCalage() const;
+  // The mapping for an output through `pilote` ("" offline), with sample
+  // rendus_ now; only while no driver renders.
+  void nouveauCalage(const std::string& pilote);
+  CalageSon::Reglages reglagesCalage(const std::string& pilote) const;
 
   struct Evenement {
     std::chrono::nanoseconds envoi;  // on systeme().monotone()

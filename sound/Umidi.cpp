@@ -1,5 +1,6 @@
 #include "Umidi.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -62,10 +63,23 @@ std::vector<std::uint8_t> notesDe(const std::string& notes) {
   return n;
 }
 
+// A message of the timeline goes out with its deadline, not with the moment
+// this thread got to send it: on a busy machine the wake-up from a pause can
+// come tens of ms late (a paint in the message pump, the scheduler), and an
+// output that schedules on its own clock then still places the note on the
+// grid. Outside a timeline (releasing held notes) it goes out now.
+void envoieALHeure(TMidi& m, std::uint32_t msg) {
+  if (ligne.commencee) {
+    midiOutShortMsgPrevu(m.Handle, msg, std::min(ligne.curseur, systeme().monotone()));
+  } else {
+    m.Envoie(msg);
+  }
+}
+
 void noteOn(TMidi& m, std::uint8_t note) {
   ligne.commence();
   tenues.push_back(note);
-  m.Envoie(message(0x90, note, velocite));
+  envoieALHeure(m, message(0x90, note, velocite));
 }
 
 void noteOff(TMidi& m, std::uint8_t note) {
@@ -74,7 +88,7 @@ void noteOff(TMidi& m, std::uint8_t note) {
       tenues.erase(it);
       break;
     }
-  m.Envoie(message(0x80, note, 0));
+  envoieALHeure(m, message(0x80, note, 0));
 }
 
 void relacheTout(TMidi& m) {

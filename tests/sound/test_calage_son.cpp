@@ -4,6 +4,8 @@
 // heard with its rhythm. A simulated output in virtual time: the driver
 // renders periods of 1024 frames at given moments, and the sample s is heard
 // at its place in the stream, later by every stall of the output before it.
+// The output holds two periods ahead of the ear (ALSA), or one (FluidSynth's
+// PulseAudio stream).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +41,7 @@ std::vector<Message> figure(double t0) {
 }
 
 struct Sortie {
+  int tampon = 2;  // periods held ahead of the ear
   // Moments of the driver's calls; call k renders samples k*1024 onwards.
   std::vector<nanoseconds> appels;
   // Stalls: (first sample rendered after it, length): later samples are heard that much later.
@@ -49,6 +52,7 @@ struct Sortie {
     CalageSon::Reglages r;
     r.frequence = frequence;
     r.avance = 2 * periode;
+    r.tampon = ms(1000.0 * static_cast<double>(tampon * periode) / frequence);
     CalageSon c(r, origine);
     std::vector<double> entendus;
     std::size_t suivant = 0;
@@ -66,9 +70,11 @@ struct Sortie {
     return entendus;
   }
 
-  // Heard 46 ms (two periods) after the first call for the first sample, in stream order.
+  // Heard the buffer's length (46 ms for two periods) after the first call
+  // for the first sample, in stream order.
   double entendu(std::int64_t echantillon) const {
-    double t = enMs(appels.front()) + 1000.0 * 2 * periode / frequence + 1000.0 * static_cast<double>(echantillon) / frequence;
+    double t = enMs(appels.front()) + 1000.0 * static_cast<double>(tampon * periode) / frequence +
+               1000.0 * static_cast<double>(echantillon) / frequence;
     for (const auto& [debut, duree] : arrets)
       if (echantillon >= debut) t += duree;
     return t;
@@ -114,17 +120,19 @@ TEST(CalageSon, AnOutputThatStartsLateShiftsTheWholeFigure) {
 }
 
 // The driver stops at `debut` (ms) and calls again `duree` ms later,
-// continuing the sample count. The buffer (two periods) plays on meanwhile;
-// once it has run dry, what comes after is heard that much later, and the
-// driver refills it at once (two calls in a row) before going on a period
-// at a time.
-Sortie avecArret(double debut, double duree) {
+// continuing the sample count. The buffer (`periodes` periods) plays on
+// meanwhile; once it has run dry, what comes after is heard that much later,
+// and the driver refills it at once (as many calls in a row) before going on
+// a period at a time.
+Sortie avecArret(double debut, double duree, int periodes = 2) {
   Sortie s;
+  s.tampon = periodes;
   s.appels = reguliers(0, debut);
-  const double dernier = enMs(s.appels.back()), tampon = 1000.0 * 2 * periode / frequence;
+  const double dernier = enMs(s.appels.back()), tampon = 1000.0 * periodes * periode / frequence;
   const double vide = debut + duree - dernier - tampon;
   s.arrets = {{static_cast<std::int64_t>(s.appels.size()) * periode, std::max(0.0, vide)}};
-  if (vide > 0) s.appels.push_back(ms(debut + duree - 0.2));
+  if (vide > 0)
+    for (int k = 1; k < periodes; ++k) s.appels.push_back(ms(debut + duree - 0.2 * k));
   for (std::size_t k = 0;; ++k) {
     const double t = debut + duree + 1000.0 * static_cast<double>(k * periode) / frequence;
     if (t > 8000) break;
@@ -165,6 +173,18 @@ TEST(CalageSon, AStallAfterANoteWasRenderedKeepsTheFigureOnItsGrid) {
       ASSERT_EQ(h.size(), 6u);
       EXPECT_NEAR(h[2] - h[0], 1300, 20);
       for (int n = 3; n < 6; ++n) EXPECT_NEAR(h[n] - h[n - 1], 500, 20) << "gap before note " << n - 1;
+    }
+}
+
+TEST(CalageSon, AOnePeriodBufferThatRanDryIsFollowedAtOnce) {
+  // PulseAudio's stream holds one period: a driver call 30 to 60 ms after the
+  // last one (the sound server kept the write waiting) means the output ran
+  // dry, and the mapping follows the drop at once. Stalls while the A
+  // sounds, in the silence before the figure, while a note sounds.
+  for (const double debut : {1060.0, 1700.0, 1750.0, 2500.0})
+    for (const double duree : {30.0, 52.0, 80.0}) {
+      SCOPED_TRACE(testing::Message() << "stall at " << debut << " for " << duree);
+      verifieRythme(avecArret(debut, duree, 1).joue(figure(1000)), 5);
     }
 }
 

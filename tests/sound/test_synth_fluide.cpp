@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,21 @@ class PeripheriqueHorsLigne : public Peripherique {
 
  private:
   SynthFluide** synth_;
+};
+
+// Virtual time whose sleeps wake late by the given amounts in turn (then on
+// time), as the GUI thread's do on a busy machine.
+class SystemeReveilsTardifs : public SystemeVirtuel {
+ public:
+  void dormirJusqua(std::chrono::nanoseconds echeance) override {
+    std::chrono::nanoseconds retard{0};
+    if (!retards.empty()) {
+      retard = retards.front();
+      retards.pop_front();
+    }
+    SystemeVirtuel::dormirJusqua(echeance + retard);
+  }
+  std::deque<std::chrono::nanoseconds> retards;
 };
 
 class SynthFluideTest : public ::testing::Test {
@@ -65,8 +81,33 @@ class SynthFluideTest : public ::testing::Test {
     return mono;
   }
   double latence() const { return synth->latenceMs() / 1000.0; }
+  // The A at time 0 and the C major arpeggio from 1.3 s, in tune and each
+  // within 20 ms of its place.
+  void verifieLaEtArpegeDo(const std::vector<float>& son) {
+    // Time 0: the A's Note On, heard one latency later on the sample clock.
+    const double zero = debutQuestion + latence();
+    const double a = attaque(son, frequence, zero - 0.1, zero + 0.1);
+    EXPECT_NEAR(a - zero, 0.0, 0.020) << "the A";
+    const double la = fondamentale(son, frequence, a + 0.08, 0.2);
+    EXPECT_NEAR(la, 440.0, 440.0 * 0.02);
 
-  SystemeVirtuel sys;
+    const int notes[] = {60, 64, 67, 72};
+    for (int k = 0; k < 4; ++k) {
+      SCOPED_TRACE("note " + std::to_string(notes[k]));
+      const double prevu = 1.3 + 0.5 * k;
+      const double t = attaque(son, frequence, zero + prevu - 0.1, zero + prevu + 0.1) - zero;
+      EXPECT_NEAR(t, prevu, 0.020);
+      const double f = fondamentale(son, frequence, zero + t + 0.08, 0.2);
+      ASSERT_GT(f, 0);
+      EXPECT_EQ(noteDe(f) % 12, notes[k] % 12) << f << " Hz";
+      std::printf("note %d: onset %+.1f ms, %.1f Hz\n", notes[k], (t - prevu) * 1000, f);
+    }
+    std::printf("A: onset %+.1f ms, %.1f Hz; peak %.3f; late events %d\n", (a - zero) * 1000, la, crete(son),
+                synth->enRetard());
+    EXPECT_EQ(synth->enRetard(), 0);
+  }
+
+  SystemeReveilsTardifs sys;
   std::optional<SystemeInstalle> installe;      // once the soundfont is known to be there
   std::optional<PeripheriquesEnPlace> enPlace;  // the offline synthesiser; closes Midi on leaving
   SynthFluide* synth = nullptr;
@@ -76,29 +117,16 @@ class SynthFluideTest : public ::testing::Test {
 };
 }  // namespace
 
-TEST_F(SynthFluideTest, TheAAndTheDoMajorArpeggioSoundInTuneAndOnTime) {
-  const auto son = rendQuestion(1, 1, 0);
-  // Time 0: the A's Note On, heard one latency later on the sample clock.
-  const double zero = debutQuestion + latence();
-  const double a = attaque(son, frequence, zero - 0.1, zero + 0.1);
-  EXPECT_NEAR(a - zero, 0.0, 0.020) << "the A";
-  const double la = fondamentale(son, frequence, a + 0.08, 0.2);
-  EXPECT_NEAR(la, 440.0, 440.0 * 0.02);
 
-  const int notes[] = {60, 64, 67, 72};
-  for (int k = 0; k < 4; ++k) {
-    SCOPED_TRACE("note " + std::to_string(notes[k]));
-    const double prevu = 1.3 + 0.5 * k;
-    const double t = attaque(son, frequence, zero + prevu - 0.1, zero + prevu + 0.1) - zero;
-    EXPECT_NEAR(t, prevu, 0.020);
-    const double f = fondamentale(son, frequence, zero + t + 0.08, 0.2);
-    ASSERT_GT(f, 0);
-    EXPECT_EQ(noteDe(f) % 12, notes[k] % 12) << f << " Hz";
-    std::printf("note %d: onset %+.1f ms, %.1f Hz\n", notes[k], (t - prevu) * 1000, f);
-  }
-  std::printf("A: onset %+.1f ms, %.1f Hz; peak %.3f; late events %d\n", (a - zero) * 1000, la, crete(son),
-              synth->enRetard());
-  EXPECT_EQ(synth->enRetard(), 0);
+TEST_F(SynthFluideTest, TheAAndTheDoMajorArpeggioSoundInTuneAndOnTime) { verifieLaEtArpegeDo(rendQuestion(1, 1, 0)); }
+
+TEST_F(SynthFluideTest, APlayerWokenLateStillSoundsOnItsGrid) {
+  // The GUI thread wakes from each pause late, unevenly, as on a busy
+  // machine: the A's Note Off 40 ms, the arpeggio's notes 35, 5, 45 and 25 ms.
+  // Every message is placed at its deadline, not when it was sent.
+  using std::chrono::milliseconds;
+  sys.retards = {milliseconds(40), milliseconds(35), milliseconds(5), milliseconds(45), milliseconds(25)};
+  verifieLaEtArpegeDo(rendQuestion(1, 1, 0));
 }
 
 TEST_F(SynthFluideTest, TheGainLeavesHeadroomForTheLoudestChord) {

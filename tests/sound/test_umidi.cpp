@@ -194,6 +194,12 @@ TEST_F(Umidi, LateWakeUpsDoNotAddUp) {
   ASSERT_EQ(notes.size(), 16u);
   for (std::size_t k = 1; k < notes.size(); k += 2)
     EXPECT_EQ(notes[k].ms - notes[0].ms, 500 * static_cast<std::int64_t>(k / 2 + 1) + 3) << "Note Off " << k / 2;
+  // Each message goes out with its deadline on the exact grid, however late
+  // it was sent: an output that schedules on its own clock keeps the rhythm.
+  EXPECT_EQ(notes[0].prevu, notes[0].temps) << "the first note starts the timeline";
+  for (std::size_t k = 0; k < notes.size(); ++k)
+    EXPECT_EQ(notes[k].prevu - notes[0].prevu, std::chrono::milliseconds(500 * static_cast<std::int64_t>((k + 1) / 2)))
+        << "message " << k;
   fermeMidi();
 }
 
@@ -215,6 +221,7 @@ TEST_F(Umidi, OutputCallsRefuseWhatTheyDoNotKnow) {
   EXPECT_EQ(midiOutOpen(&h, 7, 0, 0, CALLBACK_NULL), MMSYSERR_BADDEVICEID);
   EXPECT_EQ(h, nullptr);
   EXPECT_EQ(midiOutShortMsg(nullptr, 0x7B00B0), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(midiOutShortMsgPrevu(nullptr, 0x7B00B0, std::chrono::nanoseconds{0}), MMSYSERR_INVALHANDLE);
   EXPECT_EQ(midiOutClose(nullptr), MMSYSERR_INVALHANDLE);
   EXPECT_EQ(midiOutGetNumDevs(), 1u);
   enr->present = false;

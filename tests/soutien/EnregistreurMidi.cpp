@@ -55,7 +55,8 @@ class InstrumentEnregistreur : public Instrument {
   InstrumentEnregistreur(const InstrumentEnregistreur&) = delete;
   InstrumentEnregistreur& operator=(const InstrumentEnregistreur&) = delete;
 
-  void envoie(std::uint32_t message) override {
+  void envoie(std::uint32_t message) override { envoiePrevu(message, systeme().monotone()); }
+  void envoiePrevu(std::uint32_t message, std::chrono::nanoseconds prevu) override {
     MessageMidi m;
     m.mot = message;
     m.statut = static_cast<std::uint8_t>(message & 0xFF);
@@ -63,6 +64,7 @@ class InstrumentEnregistreur : public Instrument {
     m.donnee2 = static_cast<std::uint8_t>(message >> 16 & 0xFF);
     m.temps = systeme().monotone();
     m.ms = std::chrono::duration_cast<std::chrono::milliseconds>(m.temps).count();
+    m.prevu = prevu;
     e_.messages.push_back(m);
   }
 

@@ -24,6 +24,7 @@ struct MessageMidi {
   std::uint8_t statut = 0, donnee1 = 0, donnee2 = 0;
   std::int64_t ms = 0;              // systeme().monotone() in whole ms
   std::chrono::nanoseconds temps{};  // the same, exact
+  std::chrono::nanoseconds prevu{};  // when it was due (its figure's deadline), at most temps
 
   std::string texte() const;  // "90 45 5F"
 };
