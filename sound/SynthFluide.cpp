@@ -42,7 +42,9 @@ std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r) {
   // Sample 0 is now; with a driver its calls correct this from the first one on.
   s->nouveauCalage("");
   if (r.pilotes.empty()) {
-    if (!s->chargeSoundfont()) return nullptr;
+    const bool charge = s->chargeSoundfont();
+    s->finitChargement(charge);
+    if (!charge) return nullptr;
   } else {
     if (!s->ouvrePilote()) return nullptr;
     s->chargeEnFond();
@@ -86,20 +88,26 @@ bool SynthFluide::chargeSoundfont() {
   const bool charge = fluid_synth_sfload(synth_, reglages_.soundfont.c_str(), 1) != FLUID_FAILED;
   if (!charge) echec("soundfont " + reglages_.soundfont, "chargement refusé");
   oublieMessages();
+  return charge;
+}
+
+void SynthFluide::finitChargement(bool charge) {
   std::lock_guard<std::mutex> l(verrouCharge_);
   chargement_ = charge ? Chargement::fait : Chargement::echoue;
   chargeFini_.notify_all();
-  return charge;
 }
 
 void SynthFluide::chargeEnFond() {
   chargeur_ = std::thread([this] {
     Diagnostic d;
+    bool charge;
     {
       CollecteDiagnostic c(d);
-      if (chargeSoundfont()) return;
+      charge = chargeSoundfont();
     }
-    journal("pas de son: " + d.ligne());
+    // Said before anyone waiting learns the outcome.
+    if (!charge) journal("pas de son: " + d.ligne());
+    finitChargement(charge);
   });
 }
 

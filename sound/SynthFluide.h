@@ -107,6 +107,7 @@ class SynthFluide : public Instrument, public SortieAudio {
   explicit SynthFluide(const ReglagesSynth& r);
   bool prepare();         // settings, synthesiser, the file checked
   bool chargeSoundfont();  // the soundfont loaded into the synthesiser
+  void finitChargement(bool charge);  // its outcome, for attendSoundfont
   void chargeEnFond();
   bool ouvrePilote();
   static int rappelAudio(void* donnees, int len, int nfx, float* fx[], int nout, float* out[]);
