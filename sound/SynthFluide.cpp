@@ -1,6 +1,7 @@
 #include "SynthFluide.h"
 
 #include <fluidsynth.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,10 +43,13 @@ std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r) {
   // Sample 0 is now; with a driver its calls correct this from the first one on.
   s->nouveauCalage("");
   if (r.pilotes.empty()) {
-    const bool charge = s->chargeSoundfont();
+    const bool charge = s->creeSynth() && s->chargeSoundfont();
     s->finitChargement(charge);
     if (!charge) return nullptr;
   } else {
+    // The output first: it is what tells whether there is a device. Until
+    // the synthesiser exists (its creation takes a few milliseconds, behind
+    // the shown window with the soundfont's load), the output renders silence.
     if (!s->ouvrePilote()) return nullptr;
     s->chargeEnFond();
   }
@@ -65,11 +69,6 @@ bool SynthFluide::prepare() {
   fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
   fluid_settings_setint(settings_, "audio.period-size", reglages_.taillePeriode);
   fluid_settings_setint(settings_, "audio.periods", reglages_.periodes);
-  synth_ = new_fluid_synth(settings_);
-  if (synth_ == nullptr) {
-    echec("FluidSynth", "synthétiseur non créé");
-    return false;
-  }
   // Only a SoundFont file: FluidSynth hands anything else to its DLS loader,
   // which complains about a file that is neither.
   if (access(reglages_.soundfont.c_str(), R_OK) != 0) {
@@ -81,6 +80,16 @@ bool SynthFluide::prepare() {
     return false;
   }
   oublieMessages();
+  return true;
+}
+
+bool SynthFluide::creeSynth() {
+  synth_ = new_fluid_synth(settings_);
+  if (synth_ == nullptr) {
+    echec("FluidSynth", "synthétiseur non créé");
+    return false;
+  }
+  synthPret_.store(true, std::memory_order_release);
   return true;
 }
 
@@ -99,11 +108,13 @@ void SynthFluide::finitChargement(bool charge) {
 
 void SynthFluide::chargeEnFond() {
   chargeur_ = std::thread([this] {
+    // Below the window being built and shown: the first note is seconds away.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     Diagnostic d;
     bool charge;
     {
       CollecteDiagnostic c(d);
-      charge = chargeSoundfont();
+      charge = creeSynth() && chargeSoundfont();
     }
     // Said before anyone waiting learns the outcome.
     if (!charge) journal("pas de son: " + d.ligne());
@@ -146,7 +157,7 @@ void SynthFluide::reprend() {
   {
     std::lock_guard<std::mutex> l(verrou_);
     file_.clear();
-    fluid_synth_all_sounds_off(synth_, -1);
+    if (synthPret_.load(std::memory_order_acquire)) fluid_synth_all_sounds_off(synth_, -1);
   }
   nouveauCalage(pilote_);
 }
@@ -267,6 +278,11 @@ int SynthFluide::rappelAudio(void* donnees, int len, int nfx, float* fx[], int n
   auto* s = static_cast<SynthFluide*>(donnees);
   const auto maintenant = systeme().monotone();
   s->calage_->observe(s->rendus_.load(), maintenant);
+  if (!s->synthPret_.load(std::memory_order_acquire)) {  // silence until the synthesiser exists
+    for (int i = 0; i < nout; ++i) std::fill(out[i], out[i] + len, 0.0f);
+    s->rendus_ += len;
+    return FLUID_OK;
+  }
   constexpr int max = 8;
   nout = std::min(nout, max);
   nfx = std::min(nfx, max);

@@ -6,10 +6,11 @@
 // figure keeps its rhythm when the output falls behind.
 //
 // With an audio driver, the driver's thread renders and drives the sample
-// clock, and the soundfont loads on a thread of its own once the output is
-// open: a device is there as soon as the file is a readable SoundFont and an
-// audio output opens, so the start does not wait for the load (tens of ms);
-// a note waits for it instead, bounded, and in practice never does. Offline (no driver list), nothing renders by itself: whoever calls
+// clock, and the synthesiser is made and its soundfont loaded on a thread of
+// its own once the output is open (rendering silence meanwhile): a device is
+// there as soon as the file is a readable SoundFont and an audio output
+// opens, so the start does not wait for them (tens of ms); a note waits for
+// them instead, bounded, and in practice never does. Offline (no driver list), nothing renders by itself: whoever calls
 // rend() drives the clock, and time 0 of the sample clock is the moment of
 // creation on systeme().monotone().
 #include <atomic>
@@ -105,7 +106,8 @@ class SynthFluide : public Instrument, public SortieAudio {
 
  private:
   explicit SynthFluide(const ReglagesSynth& r);
-  bool prepare();         // settings, synthesiser, the file checked
+  bool prepare();         // settings, the soundfont's file checked
+  bool creeSynth();       // the synthesiser itself
   bool chargeSoundfont();  // the soundfont loaded into the synthesiser
   void finitChargement(bool charge);  // its outcome, for attendSoundfont
   void chargeEnFond();
@@ -127,6 +129,7 @@ class SynthFluide : public Instrument, public SortieAudio {
   fluid_synth_t* synth_ = nullptr;
   fluid_audio_driver_t* driver_ = nullptr;
   std::atomic<bool> rend_{false};  // a driver is open and renders
+  std::atomic<bool> synthPret_{false};  // synth_ exists (with a driver, made behind the open output)
   enum class Chargement { enCours, fait, echoue };
   std::mutex verrouCharge_;
   std::condition_variable chargeFini_;
