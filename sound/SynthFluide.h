@@ -48,18 +48,21 @@ struct ReglagesSynth {
   // server kept the driver's writes waiting 30-130 ms at times: with 1024
   // frames (23 ms) a first question in two came out of rhythm (a note up
   // to 80 ms late, gaps of 400 and 600 ms), with 2048 none in ten did. The
-  // cost is latency: the A sounds about 80 ms after the click instead of
-  // 20 (the bound is 150). The timing of notes does not depend on it (see
-  // latenceEchantillons).
+  // cost is latency (see latenceEchantillons); the timing of notes does not
+  // depend on it.
   int taillePeriode = 2048;  // frames per audio period
   int periodes = 2;          // periods in the audio buffer
   // FluidSynth's 0.2 is quiet: with TimGM6mb a single note then peaks at
   // -31 dBFS. At 1.2 a note peaks near -16 dBFS and the loudest four-note
   // chord near -6 dBFS, leaving room for a louder soundfont.
   double gain = 1.2;
-  // Send time to effect, on the sample clock: two periods, so that an event
-  // always lands after the block the driver has already rendered.
-  int latenceEchantillons() const { return 2 * taillePeriode; }
+  // Send time to effect, on the sample clock: one period, so that an event
+  // always lands after the block the driver has already rendered, and half
+  // a period (23 ms) more for a driver call that comes late. Two periods
+  // put the reference A 145 ms after the click with the output open and
+  // 160 ms after an idle close (the bound is 150); one and a half, 25 ms
+  // sooner.
+  int latenceEchantillons() const { return taillePeriode + taillePeriode / 2; }
 };
 
 class SynthFluide : public Instrument, public SortieAudio {
