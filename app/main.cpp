@@ -1,25 +1,23 @@
-// Start-up and end of the program. Fontconfig sets itself up, and the sound
-// module loads, each on a thread of its own while the application object is
-// made (it is no window, but a message box needs it). Then the MIDI output is
-// readied on the output's worker (the embedded synthesiser's audio output
-// opened; its soundfont loads after) while the main window is built and set
-// up by FormCreate, its first key order shuffling on a thread of its own.
-// Then the MIDI output is opened (waiting for that worker at most 2 s: a sound
-// server that does not answer makes it "no device"), its box thus still
-// coming before any window is shown; then the window is shown centred and the
-// message loop runs. Every way out then ends in termineProgramme
+// Start-up and end of the program. The application object comes first (it
+// is no window, but a message box needs it). Then the MIDI output is readied
+// on the output's worker (the sound module loaded, the embedded
+// synthesiser's audio output opened; the synthesiser itself and its
+// soundfont follow behind the shown window) while the main window is built
+// and set up by FormCreate, its first key order shuffling on a thread of its
+// own. Then the MIDI output is opened (waiting for that worker at most 2 s: a
+// sound server that does not answer makes it "no device"), its box thus
+// still coming before any window is shown; then the window is shown centred
+// and the message loop runs. Every way out then ends in termineProgramme
 // (FinProgramme.h).
 #include <QByteArray>
 #include <QString>
 #include <memory>
 
 #include "Application.h"
-#include "CatalogueModule.h"
 #include "ArretSignal.h"
 #include "EcranDisponible.h"
 #include "FinProgramme.h"
 #include "Images.h"
-#include "PolicesEnAvance.h"
 #include "ReveilSon.h"
 #include "SystemeQt.h"
 #include "TForm1.h"
@@ -39,8 +37,6 @@ void choisitPlateforme() {
 int main(int argc, char** argv) {
   choisitPlateforme();
   if (!ecranDisponible(argc, argv)) return 1;  // before the toolkit would abort for want of a display
-  const PolicesEnAvance polices;               // while the application object is made
-  const ModuleSonEnAvance moduleSon;           // likewise
   Application app(argc, argv);
   SystemeQt systemeQt(fenetrePrincipaleFermee);
   installeSysteme(systemeQt);

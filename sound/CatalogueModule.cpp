@@ -106,13 +106,3 @@ ListePeripheriques catalogueSon() {
   l.push_back(peripheriqueModule(cheminModule()));
   return l;
 }
-
-ModuleSonEnAvance::ModuleSonEnAvance()
-    : fil_([] {
-        // Kept loaded, as the worker's own load keeps it.
-        if (const std::string chemin = cheminModule(); !chemin.empty()) dlopen(chemin.c_str(), RTLD_NOW | RTLD_LOCAL);
-      }) {}
-
-ModuleSonEnAvance::~ModuleSonEnAvance() {
-  if (fil_.joinable()) fil_.join();
-}
