@@ -2,9 +2,10 @@
 // A key order shuffled on a thread of its own. A shuffle draws from the clock
 // and waits for it to move on between two values (23 moves of the millisecond,
 // about 24 ms), a wait the program's start need not spend: the first series'
-// order is shuffled while the window is built and shown, exactly as permute
-// does it, at the lowest priority, and handed to the series before anything
-// reads it.
+// order is shuffled while the window is built and shown, as permute does it
+// but waiting a tenth of a millisecond, instead of spinning, between two
+// readings of the same millisecond, at the lowest priority, and handed to
+// the series before anything reads it.
 #include <thread>
 
 #include "EtatSerie.h"

@@ -73,6 +73,26 @@ TEST(OrdreEnFond, GivesPermutesOrderFromTheSameClock) {
   EXPECT_GE(s.maintenantMs(), 24) << "the shuffle ran to its end";
 }
 
+// On a clock that repeats its reading, the background shuffle waits a tenth
+// of a millisecond after each repeat instead of spinning, and still gives a
+// full order.
+TEST(OrdreEnFond, WaitsInsteadOfSpinningBetweenReadingsOfOneMillisecond) {
+  HorlogeLente s(5);
+  EtatSerie e;
+  {
+    OrdreEnFond ordre(s, taillePasse);
+    ordre.donne(e);
+  }
+  verifiePermutation(e);
+  EXPECT_EQ(e.rang, 1);
+  std::size_t repetitions = 0;
+  for (std::size_t i = 1; i < s.lectures.size(); ++i) repetitions += s.lectures[i] == s.lectures[i - 1];
+  ASSERT_GT(repetitions, 0u);
+  // Time moved by the clock's own steps (1 ms every 5 readings) and by the waits alone.
+  const auto pas = std::chrono::milliseconds(static_cast<std::int64_t>(s.lectures.size() / 5));
+  EXPECT_EQ(s.monotone(), pas + std::chrono::microseconds(100) * static_cast<std::int64_t>(repetitions));
+}
+
 TEST(Permute, ConsecutiveStartSlotsDifferAndTheShuffleWaitsForTheClock) {
   HorlogeLente s(5);
   EtatSerie e;
