@@ -3,16 +3,19 @@
 # times under Xvfb, its sound going to a PulseAudio null sink that is
 # recorded; 2 s after its window shows the play button is clicked, the
 # question is recorded, the program ends. Meanwhile (unless LOAD=0) the
-# machine compiles with both cores. Prints the onsets of each first question
+# machine compiles with both cores; with DISQUE=1 a disk writer (1 GiB
+# written and synced, over and over) runs too, which is what brings out a
+# sound server kept waiting. Prints the onsets of each first question
 # against the click (analyse_premiere).
 # Usage: premiere_question.sh PROGRAM ANALYSE SOURCE_DIR [LAUNCHES]
 set -euo pipefail
 APP=$1 ANALYSE=$2 SOURCES=$3
 LAUNCHES=${4:-10}
 source "$(dirname "$0")/../../tests/e2e/serveurs.sh"
-CHARGE_PID="" ; REC_PID=""
+CHARGE_PID="" ; DISQUE_PID="" ; REC_PID=""
 nettoie() {
   [ -n "$CHARGE_PID" ] && kill -TERM -- "-$CHARGE_PID" 2>/dev/null
+  [ -n "$DISQUE_PID" ] && kill -TERM -- "-$DISQUE_PID" 2>/dev/null
   arrete_pid "$REC_PID"
   serveurs_nettoie
 }
@@ -32,6 +35,12 @@ if [ "${LOAD:-1}" != 0 ]; then
   CHARGE_PID=$!
   set +m
   sleep 5
+fi
+if [ "${DISQUE:-0}" = 1 ]; then
+  set -m
+  ( while :; do dd if=/dev/zero of="$SRV_DIR/disque.bin" bs=1M count=1024 conv=fsync 2>/dev/null; done ) &
+  DISQUE_PID=$!
+  set +m
 fi
 
 parec --raw --format=float32le --rate=44100 --channels=1 --latency-msec=20 -d ci.monitor >"$SRV_DIR/son.raw" &
