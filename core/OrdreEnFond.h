@@ -14,8 +14,9 @@ class Systeme;
 
 class OrdreEnFond {
  public:
-  // Starts permute(count) on a thread of its own; s must be safe to read
-  // from that thread (the real clock), and nothing else may draw meanwhile.
+  // Starts permute(count) on a thread of its own; s's clocks and sleep must
+  // be safe to use from that thread (the window's sleep is a plain one off
+  // the GUI thread), and nothing else may draw meanwhile.
   OrdreEnFond(Systeme& s, std::int32_t count);
   ~OrdreEnFond();  // waits for the shuffle
   OrdreEnFond(const OrdreEnFond&) = delete;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <thread>
@@ -135,7 +136,10 @@ void dortEnPompant(std::chrono::nanoseconds echeance) {
   // Pumping stops this far from the deadline; a paint never makes a note longer.
   constexpr auto marge = std::chrono::nanoseconds(6ms);
   constexpr auto pas = std::chrono::nanoseconds(4ms);
-  if (QCoreApplication::instance() != nullptr) {
+  // Only the GUI thread holds input and pumps the window's messages; any
+  // other thread (the first shuffle's, waiting on the clock) just sleeps.
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app != nullptr && QThread::currentThread() == app->thread()) {
     const Retenue retenue;
     while (echeance - maintenant() > marge) {
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -66,7 +66,8 @@ class Retenue {
 // Sleeps until the steady clock reaches `echeance`, input held, letting
 // every other event run (paint, window-manager pings) on the way. The last
 // few milliseconds are one plain sleep on the absolute deadline, so a note
-// keeps its length whatever was painted meanwhile.
+// keeps its length whatever was painted meanwhile. From any thread but the
+// GUI thread, a plain sleep: input and messages are the GUI thread's.
 void dortEnPompant(std::chrono::nanoseconds echeance);
 
 // The avalanche's pause before each chord: every pending message runs, held

@@ -9,8 +9,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AttenteQt.h"
@@ -114,4 +116,27 @@ TEST_F(Attente, TheAvalanchePauseDeliversWhatWaitedFirst) {
   });
   QTest::mouseClick(boutons[1], Qt::LeftButton);  // the next chord sounds: held again
   EXPECT_EQ(clics, (std::vector<int>{1, 0}));
+}
+
+// A sleep on another thread (the first key order's shuffle waiting on the
+// clock) is a plain sleep: the window's input is neither held nor released
+// by it, and a click made meanwhile is handled at once.
+TEST_F(Attente, ASleepOnAnotherThreadLeavesTheWindowsInputAlone) {
+  std::atomic<bool> fini{false};
+  std::thread autre([&] {
+    dortEnPompant(maintenant() + 30ms);
+    fini = true;
+  });
+  bool retenu = false, clique = false;
+  while (!fini) {
+    retenu = retenu || RetenueEntrees::instance().retient();
+    if (!clique) {
+      QTest::mouseClick(boutons[0], Qt::LeftButton);
+      clique = true;
+      EXPECT_EQ(clics, (std::vector<int>{0})) << "handled at once";
+    }
+    QCoreApplication::processEvents();
+  }
+  autre.join();
+  EXPECT_FALSE(retenu);
 }
