@@ -81,8 +81,7 @@ class PeripheriqueModule : public Peripherique {
       }
       return;
     }
-    using Entree = void (*)(ListePeripheriques*);
-    auto entree = reinterpret_cast<Entree>(dlsym(module, "tonalites_peripheriques"));
+    auto entree = reinterpret_cast<decltype(&tonalites_peripheriques)>(dlsym(module, "tonalites_peripheriques"));
     if (entree == nullptr) {
       if (d != nullptr) d->echec(etape, "point d'entrée absent");
       return;

@@ -10,9 +10,11 @@
 // its own once the output is open (rendering silence meanwhile): a device is
 // there as soon as the file is a readable SoundFont and an audio output
 // opens, so the start does not wait for them (tens of ms); a note waits for
-// them instead, bounded, and in practice never does. Offline (no driver list), nothing renders by itself: whoever calls
-// rend() drives the clock, and time 0 of the sample clock is the moment of
-// creation on systeme().monotone().
+// them instead, bounded, and in practice never does.
+//
+// Offline (no driver list), nothing renders by itself: whoever calls rend()
+// drives the clock, and time 0 of the sample clock is the moment of creation
+// on systeme().monotone().
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

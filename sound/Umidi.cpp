@@ -1,6 +1,5 @@
 #include "Umidi.h"
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -70,7 +69,7 @@ std::vector<std::uint8_t> notesDe(const std::string& notes) {
 // grid. Outside a timeline (releasing held notes) it goes out now.
 void envoieALHeure(TMidi& m, std::uint32_t msg) {
   if (ligne.commencee) {
-    midiOutShortMsgPrevu(m.Handle, msg, std::min(ligne.curseur, systeme().monotone()));
+    midiOutShortMsgPrevu(m.Handle, msg, ligne.curseur);  // reached already: commence() or a sleep until it
   } else {
     m.Envoie(msg);
   }
