@@ -78,16 +78,22 @@ bool RetenueEntrees::eventFilter(QObject* cible, QEvent* evenement) {
   if (!retient_) return false;
   if (estDemandeFermeture(cible, *evenement)) {
     evenement->ignore();  // the window stays open for now
-    retenus_.push_back({cible, nullptr});
+    retenus_.push_back({cible, nullptr, {}});
     return true;
   }
   if (!estEntree(*evenement)) return false;
-  retenus_.push_back({cible, std::unique_ptr<QEvent>(evenement->clone())});
+  retenus_.push_back({cible, std::unique_ptr<QEvent>(evenement->clone()), {}});
   return true;
 }
 
 void RetenueEntrees::livre(Retenu& r) {
   if (r.cible.isNull()) return;
+  if (r.appui) {
+    // Pressed again through the one door of presses, which judges it as it
+    // stands now (hidden meanwhile: nothing).
+    r.appui();
+    return;
+  }
   if (!r.evenement) {
     if (auto* w = qobject_cast<QWidget*>(r.cible.data())) {
       w->close();
@@ -100,6 +106,10 @@ void RetenueEntrees::livre(Retenu& r) {
   // window, land on what lies under it: nothing.
   if (auto* w = qobject_cast<QWidget*>(r.cible.data()); w != nullptr && !w->isVisible()) return;
   QCoreApplication::sendEvent(r.cible.data(), r.evenement.get());
+}
+
+void RetenueEntrees::retiensAppui(QObject* cible, std::function<void()> repete) {
+  retenus_.push_back({cible, nullptr, std::move(repete)});
 }
 
 void RetenueEntrees::relache(bool maintenant) {

@@ -5,10 +5,13 @@
 // painting meanwhile, so "Voici le LA" is seen while the A sounds and the
 // desktop never takes the program for hung.
 //
-// Two doors bring input in. Input from the window system waits in Qt's own
+// Three doors bring input in. Input from the window system waits in Qt's own
 // queue while the sleep pumps with ExcludeUserInputEvents. Input that reaches
 // the application another way (sent or posted directly) is caught by one
-// application-wide filter and handed back once the hold ends.
+// application-wide filter and handed back once the hold ends. A press that
+// comes as no input event at all (a screen reader's action, which Qt turns
+// into a click on a timer) is held by the press itself (Pression.h) and
+// handed back here, in order with the rest.
 #include <QObject>
 #include <QPointer>
 #include <chrono>
@@ -33,6 +36,11 @@ class RetenueEntrees : public QObject {
   // avalanche's pause between two chords.
   void pendantPompage(const std::function<void()>& pompe);
 
+  // Holds a press that reached `cible` while input is held: `repete` presses
+  // it again once the hold ends, in order with the held input, if `cible`
+  // still exists by then.
+  void retiensAppui(QObject* cible, std::function<void()> repete);
+
  protected:
   bool eventFilter(QObject* cible, QEvent* evenement) override;
 
@@ -41,7 +49,8 @@ class RetenueEntrees : public QObject {
   RetenueEntrees();
   struct Retenu {
     QPointer<QObject> cible;
-    std::unique_ptr<QEvent> evenement;  // nullptr: a held close request
+    std::unique_ptr<QEvent> evenement;  // nullptr and no appui: a held close request
+    std::function<void()> appui;        // a held press, pressed again
   };
   void relache(bool maintenant);
   void livre(Retenu& r);

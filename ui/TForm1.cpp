@@ -16,9 +16,9 @@
 #include "Controles.h"
 #include "DemandeFin.h"
 #include "Exercices.h"
-#include "Garde.h"
 #include "Images.h"
 #include "OrdreEnFond.h"
+#include "Pression.h"
 #include "Serie.h"
 #include "Systeme.h"
 #include "Tonalites.h"
@@ -144,7 +144,7 @@ TForm1::TForm1(QWidget* parent, PremierOrdre premier)
   Panel1->hide();
 
   const auto branche = [this](QAbstractButton* b, Gestionnaire clic) {
-    connect(b, &QAbstractButton::clicked, this, [this, b, clic] { sousGarde([&] { (this->*clic)(b); }); });
+    branchePression(*b, [this, b, clic] { (this->*clic)(b); });
   };
   const auto bitBtn = [&](const char* nom, int x, int y, int l, int h, const QImage& image, Gestionnaire clic,
                           int cellules = 1) {
@@ -216,8 +216,7 @@ void TForm1::construitMenu() {
     auto* a = PopupMenu1->addAction(texte(legende));
     a->setObjectName(nom);
     a->setEnabled(actif);
-    if (clic != nullptr)
-      connect(a, &QAction::triggered, this, [this, a, clic] { sousGarde([&] { (this->*clic)(a); }); });
+    if (clic != nullptr) branchePression(*a, [this, a, clic] { (this->*clic)(a); });
     return a;
   };
   Ascendants1 = item("Ascendants1", exercice(1).menu, true, &TForm1::Ascendants1Click);

@@ -4,6 +4,8 @@
 // temporary HOME for the results file.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
@@ -95,6 +97,20 @@ class BancFenetre : public ::testing::Test {
   // a handler has returned.
   static void laisseTourner() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
+
+  // Pressed as a screen reader presses it: the button's accessible press
+  // action, which Qt animates for 100 ms on its own timer before the click
+  // lands. That timer is the toolkit's, outside the program's clock, so the
+  // landing is waited for (bounded), events running meanwhile.
+  static void presseAccessible(QAbstractButton* b) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    if (b->isDown()) {
+      EXPECT_TRUE(QTest::qWaitFor([b] { return !b->isDown(); }, 2000)) << "the press never landed";
+    }
   }
 
   // One question, asked through the play button.

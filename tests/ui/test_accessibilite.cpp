@@ -177,3 +177,157 @@ TEST_F(Accessibilite, PictureButtonsShowTheKeyboardFocus) {
     EXPECT_EQ(b->grab().toImage(), sansFocus) << "the mark goes with the focus";
   }
 }
+
+namespace {
+// What a press could change: the counters, the labels and the sound sent.
+struct Apercu {
+  int questions, justes, fausses, abandons;
+  bool enattente;
+  std::vector<std::string> textes;
+  std::size_t messages;
+  bool operator==(const Apercu&) const = default;
+};
+}  // namespace
+
+class Pression : public Accessibilite {
+ protected:
+  Apercu apercu() {
+    Apercu a{e().questions, e().justes, e().fausses, e().abandons, e().enattente, {}, midi->messages.size()};
+    for (const Etiquette* l : {f().Label3, f().Label4, f().Label5, f().Label6, f().Label7, f().Label8, f().Label9})
+      a.textes.push_back(l->text().toStdString());
+    return a;
+  }
+  // The figure of a right answer, as recorded from message `depuis` on.
+  bool bravoDepuis(std::size_t depuis) { return notesDepuis(depuis) == std::vector<int>{86, 87, 88, 89, 90}; }
+};
+
+TEST_F(Pression, AScreenReadersPressOnAHiddenButtonChangesNothing) {
+  struct Cas {
+    const char* moment;
+    std::function<void()> amene;
+    std::vector<QAbstractButton*> caches;
+  };
+  const Cas cas[] = {
+      {"before any question", [] {}, {f().BitBtn3, f().BitBtn4}},
+      {"while a question waits", [this] { pose(); }, {f().BitBtn1}},
+      {"after a give-up", [this] { presseAccessible(f().BitBtn3); }, {f().BitBtn3}},
+      {"after a right answer", [this] { pose(); repondJuste(); }, {f().BitBtn3}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.moment);
+    c.amene();
+    laisseTourner();
+    for (QAbstractButton* b : c.caches) {
+      SCOPED_TRACE(b->objectName().toStdString());
+      ASSERT_FALSE(b->isVisible());
+      const Apercu avant = apercu();
+      presseAccessible(b);
+      laisseTourner();
+      EXPECT_EQ(apercu(), avant) << "no count, no message, nothing sent to the output";
+    }
+  }
+  // The same press on a shown button does press it.
+  ASSERT_TRUE(f().BitBtn1->isVisible());
+  const int questions = e().questions;
+  presseAccessible(f().BitBtn1);
+  laisseTourner();
+  EXPECT_EQ(e().questions, questions + 1);
+}
+
+TEST_F(Pression, APressDuringAFigureIsJudgedAfterItOnce) {
+  bool fait = false;
+  virt.pendantSommeil = [&] {
+    if (fait) return;
+    fait = true;
+    presseAccessible(f().boutonReponse(e().ton));
+  };
+  pose();
+  virt.pendantSommeil = nullptr;
+  ASSERT_TRUE(fait);
+  EXPECT_EQ(e().justes, 0) << "nothing is judged while the figure sounds";
+  EXPECT_TRUE(e().enattente) << "the ask ran to its end";
+  const auto finQuestion = midi->messages.size();
+  laisseTourner();
+  laisseTourner();
+  EXPECT_EQ(e().justes, 1);
+  EXPECT_EQ(e().fausses, 0);
+  EXPECT_FALSE(e().enattente);
+  EXPECT_TRUE(bravoDepuis(finQuestion)) << "its figure follows the question's, once";
+}
+
+TEST_F(Pression, AHeldPressOnAButtonHiddenMeanwhileDoesNothing) {
+  // While the failure figure sounds: the right answer, then give-up, both
+  // through the screen reader. The answer hides give-up before its turn.
+  pose();
+  bool fait = false;
+  virt.pendantSommeil = [&] {
+    if (fait) return;
+    fait = true;
+    presseAccessible(f().boutonReponse(e().ton));
+    presseAccessible(f().BitBtn3);
+  };
+  repondFaux();
+  virt.pendantSommeil = nullptr;
+  ASSERT_TRUE(fait);
+  laisseTourner();
+  laisseTourner();
+  EXPECT_EQ(e().fausses, 1);
+  EXPECT_EQ(e().justes, 1);
+  EXPECT_EQ(e().abandons, 0);
+}
+
+TEST_F(Pression, KeysOnAHiddenOrDisabledButtonPressNothing) {
+  struct Touche {
+    const char* nom;
+    Qt::Key touche;
+    Qt::KeyboardModifiers modifs;
+  };
+  const Touche touches[] = {{"Space", Qt::Key_Space, Qt::NoModifier},
+                            {"Return", Qt::Key_Return, Qt::NoModifier},
+                            {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+  // The keys go straight to the button, as they go to the one with the focus.
+  const auto rienNeChange = [&](const char* nom, QAbstractButton* bouton) {
+    for (const Touche& t : touches) {
+      SCOPED_TRACE(std::string(nom) + ", " + t.nom);
+      const Apercu avant = apercu();
+      QTest::keyClick(bouton, t.touche, t.modifs);
+      laisseTourner();
+      EXPECT_EQ(apercu(), avant);
+    }
+  };
+  rienNeChange("hidden give-up", f().BitBtn3);
+  rienNeChange("hidden replay", f().BitBtn4);
+  pose();
+  rienNeChange("hidden play", f().BitBtn1);
+  QAbstractButton* juste = f().boutonReponse(e().ton);
+  juste->setEnabled(false);
+  rienNeChange("disabled answer", juste);
+  presseAccessible(juste);
+  laisseTourner();
+  EXPECT_EQ(e().justes, 0) << "nor the screen reader's press";
+  // Enabled again, the same key answers.
+  juste->setEnabled(true);
+  QTest::keyClick(juste, Qt::Key_Return);
+  laisseTourner();
+  EXPECT_EQ(e().justes, 1);
+}
+
+TEST_F(Pression, AMenuItemTriggeredDuringAFigureWaitsForIt) {
+  // A screen reader can trigger an item of the open menu while a figure
+  // sounds: "Barème à zéro" then runs after it, as a held click would.
+  bool fait = false;
+  virt.pendantSommeil = [&] {
+    if (fait) return;
+    fait = true;
+    f().Barmezro1->trigger();
+  };
+  pose();
+  virt.pendantSommeil = nullptr;
+  ASSERT_TRUE(fait);
+  EXPECT_EQ(e().questions, 1) << "the series is not reset under the playing question";
+  EXPECT_TRUE(e().enattente);
+  laisseTourner();
+  EXPECT_EQ(e().questions, 0);
+  EXPECT_FALSE(e().enattente);
+  EXPECT_EQ(lignesResultats().size(), 2u) << "the header and the series' line, once";
+}

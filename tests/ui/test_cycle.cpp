@@ -339,6 +339,17 @@ TEST_F(Avalanche, DuringAReplayAnAnswerIsJudgedAndStopsIt) {
   EXPECT_EQ(midi->notesTenues(), 0);
 }
 
+TEST_F(Avalanche, BetweenTwoChordsAScreenReadersPressRunsAsAClickDoes) {
+  pose();
+  const auto avant = midi->messages.size();
+  pendantLaPause(2, [this] { presseAccessible(f().boutonReponse(e().ton)); });
+  clique(f().BitBtn4);
+  const auto notes = apresLeLa(avant);
+  ASSERT_EQ(notes.size(), 2u + 5u) << "one chord, the success figure, nothing more";
+  EXPECT_EQ(std::vector<int>(notes.begin() + 2, notes.end()), (std::vector<int>{86, 87, 88, 89, 90}));
+  EXPECT_EQ(e().justes, 1);
+}
+
 TEST_F(Avalanche, TheReplaySoundsEvenAfterAnAnswer) {
   pose();
   repondFaux();
