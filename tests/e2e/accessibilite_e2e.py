@@ -1,8 +1,10 @@
 # What a screen reader finds over AT-SPI in the running program: every shown
 # control with a role and a name (frames and the empty message line aside),
-# 24 distinct answer names, and, after a question and a give-up pressed
-# through the buttons' own actions, the name changes of the counters and of
-# the message line sent as events.
+# 24 distinct answer names; the hidden give-up and replay buttons pressed
+# through their actions before any question, changing no counter and playing
+# nothing; and, after a question and a give-up pressed through the buttons'
+# own actions, the name changes of the counters and of the message line sent
+# as events.
 import sys
 import time
 
@@ -70,11 +72,49 @@ def presse(nom):
     echec("no button " + nom)
 
 
+def etiquette(debut):
+    for c in descendants(fenetres[0], []):
+        if c.get_role_name() == "label" and c.get_name().startswith(debut):
+            return c.get_name()
+    echec("no label " + debut)
+
+
+caches_vus = []
+avant_question = []
+
+
+def lit_compteurs():
+    # Read back once Qt's 100 ms press animation has long landed.
+    caches_vus.extend([etiquette("Questions"), etiquette("Abandons"), etiquette("Justes")])
+    avant_question.extend(recus)
+    print("after pressing the hidden buttons:", caches_vus, "events:", recus)
+    return False
+
+
+def presse_caches():
+    for nom in ("Abandonner", "Réécouter"):
+        for b in descendants(fenetres[0], []):
+            if b.get_role_name() == "push button" and b.get_name() == nom:
+                if b.get_state_set().contains(Atspi.StateType.SHOWING):
+                    echec(nom + " is shown before any question")
+                b.do_action(0)
+                break
+        else:
+            echec("no button " + nom)
+    return False
+
+
 boucle = GLib.MainLoop()
-GLib.timeout_add(100, presse, "Nouvelle question")
-GLib.timeout_add(4500, presse, "Abandonner")  # once the question has played
-GLib.timeout_add(6000, boucle.quit)
+GLib.timeout_add(100, presse_caches)
+GLib.timeout_add(900, lit_compteurs)
+GLib.timeout_add(1000, presse, "Nouvelle question")
+GLib.timeout_add(5400, presse, "Abandonner")  # once the question has played
+GLib.timeout_add(6900, boucle.quit)
 boucle.run()
+if caches_vus != ["Questions: 0", "Abandons : 0", "Justes : 0"]:
+    echec("a hidden button was pressed: " + str(caches_vus))
+if avant_question:
+    echec("something changed before any question: " + str(avant_question))
 print("name changes told:", recus)
 for attendu in ("Questions: 1", "Voici le LA", "Abandons : 1"):
     if attendu not in recus:
