@@ -117,7 +117,11 @@ TEST_F(Sorties, TheDesktopsCloseWritesTheLineOnceAtTheEnd) {
     bool ouverteApresLaFigure = false;
     const CaptureErreurs erreurs;
     const int code = tourneJusquALaFin([&] {
-      for (int i = 1; i < c.questions; ++i) pose();
+      // The play button shows again once a question has been given up.
+      for (int i = 1; i < c.questions; ++i) {
+        pose();
+        clique(f().BitBtn3);
+      }
       if (c.pendantUneFigure) {
         virt.pendantSommeil = [this] {
           virt.pendantSommeil = nullptr;
