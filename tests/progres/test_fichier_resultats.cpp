@@ -51,10 +51,12 @@ const std::string ligneType =
     " Reconnaissance auditive de tonalit\xE9s , Accords arp\xE9g\xE9s, jusqu'\xE0 3 alt\xE9rations, Questions: 9, "
     "Justes: 8, Fausses: 3, Abandons: 1, Rapidit\xE9: 8.66 sec., Note: 13.33";
 
-OptionsLecture options(OrdreDate local = OrdreDate::jourMoisAnnee) {
+OptionsLecture options(std::optional<OrdreDate> machine = OrdreDate::jourMoisAnnee,
+                       std::optional<OrdreDate> region = std::nullopt) {
   OptionsLecture o;
   o.anneeCourante = 2026;
-  o.ordreLocal = local;
+  o.ordreMachine = machine;
+  o.ordreRegion = region;
   return o;
 }
 
@@ -111,8 +113,9 @@ TEST(FichierResultats, RoundTripThroughTheResultsWriterInSeveralRegions) {
       EXPECT_EQ(s.abandons, e.abandons);
       // As cut by the writer: the same value as the written text, close to the true one.
       const double vitesse = e.reflexion / e.questions;
-      EXPECT_DOUBLE_EQ(s.rapidite, *lisNombre(texteNombre(vitesse, 4, "."))) << r.nom;
-      EXPECT_NEAR(s.rapidite, vitesse, std::max(0.1, vitesse * 0.01));
+      ASSERT_TRUE(s.rapidite);
+      EXPECT_DOUBLE_EQ(*s.rapidite, *lisNombre(texteNombre(vitesse, 4, "."))) << r.nom;
+      EXPECT_NEAR(*s.rapidite, vitesse, std::max(0.1, vitesse * 0.01));
       EXPECT_EQ(s.note.has_value(), e.moyenne != EtatSerie::pasDeNote);
       if (s.note) {
         EXPECT_NEAR(*s.note, e.moyenne, 0.01) << r.nom;
