@@ -1,19 +1,26 @@
-// One line of a results file, any bytes: cut into its pieces, its date read
+// One line of a results file, any bytes: brought to UTF-8 as the file reader
+// does (Windows-1252 unless it is UTF-8), cut into its pieces, its date read
 // under every order, its text escaped. Nothing read may break the bounds the
 // rest of the program relies on.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "DateLue.h"
 #include "Echappe.h"
 #include "LigneLue.h"
 #include "Verifie.h"
+#include "Windows1252.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
-  const std::string_view ligne(reinterpret_cast<const char*>(donnees), taille);
-  VERIFIE(sansControle(echappe(ligne)));
+  const std::string_view octets(reinterpret_cast<const char*>(donnees), taille);
+  VERIFIE(sansControle(echappe(octets)));
+  std::string tampon;
+  if (!estUtf8(octets)) ajouteDepuisWindows1252(octets, tampon);
+  const std::string_view ligne = estUtf8(octets) ? octets : std::string_view(tampon);
+  VERIFIE(estUtf8(ligne));
 
   const auto d = decoupeLigne(ligne);
   VERIFIE(d.pieces.has_value() == d.raison.empty());
