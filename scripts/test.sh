@@ -50,7 +50,7 @@ if [ "$fuzz" -eq 1 ]; then
   [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
   phase "configure build-fuzz/" configure . build-fuzz "${OPTIONS_FUZZ[@]}"
   phase "build build-fuzz/" cmake --build build-fuzz --target fuzz_lecture_ligne fuzz_lecture_fichier graines_lecture
-  rm -rf build-fuzz/graines build-fuzz/trouvailles  # what an earlier run found is in its log
+  rm -rf build-fuzz/graines build-fuzz/trouvailles  # each run shows only its own findings
   phase "seeds" build-fuzz/tests/fuzz/graines_lecture build-fuzz/graines
   echec=0
   phase "fuzz: one line" fuzz fuzz_lecture_ligne build-fuzz/graines/lignes 8192 || echec=1

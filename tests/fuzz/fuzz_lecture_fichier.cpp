@@ -12,8 +12,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
   const std::string_view octets(reinterpret_cast<const char*>(donnees), taille);
+  // The machine's and the region's orders vary with the size, leaving every
+  // byte to the file: each rule of a tie gets its turn.
+  const auto ordre = [](std::size_t k) { return k < 3 ? std::optional(ordresDate[k]) : std::nullopt; };
   OptionsLecture options;
   options.anneeCourante = 2026;
+  options.ordreMachine = ordre(taille % 4);
+  options.ordreRegion = ordre(taille / 4 % 4);
   const FichierLu lu = litOctets(octets, options);
   VERIFIE(!lu.erreur);
 
