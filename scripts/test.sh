@@ -24,14 +24,14 @@ case "${1:-}" in
   *) usage >&2; exit 2 ;;
 esac
 
-# fuzz CIBLE SEEDS MAX_LEN: one target for FUZZ_SECONDS from a fresh corpus;
-# prints its figures (runs, coverage, corpus) whatever the outcome.
+# fuzz CIBLE SEEDS MAX_LEN [OPTION…]: one target for FUZZ_SECONDS from a fresh
+# corpus; prints its figures (runs, coverage, corpus) whatever the outcome.
 fuzz() {
-  local cible=$1 graines=$2 longueur=$3
+  local cible=$1 graines=$2 longueur=$3; shift 3
   local corpus=build-fuzz/corpus/$cible journal=build-fuzz/$cible.log code=0
   rm -rf "$corpus" && mkdir -p "$corpus" build-fuzz/trouvailles
   "build-fuzz/tests/fuzz/$cible" -max_total_time="${FUZZ_SECONDS:-30}" -timeout=10 -rss_limit_mb=2048 \
-    -max_len="$longueur" -print_final_stats=1 -artifact_prefix=build-fuzz/trouvailles/"$cible"- \
+    -max_len="$longueur" "$@" -print_final_stats=1 -artifact_prefix=build-fuzz/trouvailles/"$cible"- \
     "$corpus" "$graines" >"$journal" 2>&1 || code=$?
   grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)|^Done ' "$journal" || true
   echo "corpus: $(find "$corpus" -type f | wc -l) inputs, $(du -sk "$corpus" | cut -f1) KB (seeds: $(find "$graines" -type f | wc -l))"
@@ -54,7 +54,9 @@ if [ "$fuzz" -eq 1 ]; then
   phase "seeds" build-fuzz/tests/fuzz/graines_lecture build-fuzz/graines
   echec=0
   phase "fuzz: one line" fuzz fuzz_lecture_ligne build-fuzz/graines/lignes 8192 || echec=1
-  phase "fuzz: a whole file" fuzz fuzz_lecture_fichier build-fuzz/graines/fichiers 16384 || echec=1
+  # Files at full length from the start: lines past the reader's 4 KB limit
+  # are reached within the run, not after the fuzzer has slowly grown its inputs.
+  phase "fuzz: a whole file" fuzz fuzz_lecture_fichier build-fuzz/graines/fichiers 16384 -len_control=0 || echec=1
   exit "$echec"
 elif [ "$sanitise" -eq 0 ]; then
   phase "configure build/" configure . build "${OPTIONS_TEST[@]}"
