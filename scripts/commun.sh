@@ -13,11 +13,19 @@ SANITIZERS="-fsanitize=address,undefined -fno-omit-frame-pointer"
 OPTIONS_SANITIZE=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=ON -DTONALITES_BENCH=OFF
   "-DCMAKE_CXX_FLAGS=$SANITIZERS" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZERS"
   "-DCMAKE_SHARED_LINKER_FLAGS=$SANITIZERS")
+# The reader's fuzz targets in build-fuzz/: clang and libFuzzer, with AddressSanitizer
+# and UndefinedBehaviorSanitizer (any undefined behaviour stops the run); every
+# object carries the fuzzer's coverage, only the fuzz targets link the fuzzer.
+FUZZ_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+OPTIONS_FUZZ=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=OFF -DTONALITES_BENCH=OFF
+  -DTONALITES_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 "-DCMAKE_CXX_FLAGS=$FUZZ_FLAGS"
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
 # ccache, when the machine has it, only makes rebuilds faster.
 if command -v ccache >/dev/null 2>&1; then
   OPTIONS_RUN+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   OPTIONS_TEST+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   OPTIONS_SANITIZE+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  OPTIONS_FUZZ+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
 # configure SOURCE BUILD OPTIONS...: cmake's configure step.

@@ -9,6 +9,7 @@
 #include "EcranDisponible.h"
 #include "FenetreProgres.h"
 #include "Journal.h"
+#include "OrdreRegion.h"
 #include "Sauveresul.h"
 #include "SystemeReel.h"
 
@@ -43,10 +44,10 @@ int main(int argc, char** argv) {
       journal("Aucun dossier personnel où trouver Solfegarium/Résultats.txt : nommez les fichiers à lire.");
       return 2;
     }
-    return commandeCsv(argv[2], fichiers, optionsDuSysteme(reel));
+    return commandeCsv(argv[2], fichiers, optionsDuSysteme(reel, ordreDeLaRegion()));
   }
   if (!ecranDisponible(argc, argv)) return 1;  // before the toolkit would abort for want of a display
   int premier = 1;
   if (argc > 1 && std::strcmp(argv[1], "--") == 0) premier = 2;
-  return lanceFenetreProgres(argc, argv, fichiersOuDefaut(argc, argv, premier), reel);
+  return lanceFenetreProgres(argc, argv, fichiersOuDefaut(argc, argv, premier), reel, ordreDeLaRegion());
 }

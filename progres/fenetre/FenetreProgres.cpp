@@ -481,7 +481,7 @@ void FenetreProgres::remplitGraphiques() {
       }
       const double x = axe.ms(s.quand);
       notes[it->second].points.push_back({x, s.note ? *s.note : std::nan("")});
-      rapidites[it->second].points.push_back({x, s.rapidite});
+      rapidites[it->second].points.push_back({x, s.rapidite ? *s.rapidite : std::nan("")});
     }
   // About one point per column of pixels of the plot, shared among the groups.
   const auto largeur = static_cast<std::size_t>(std::max(200, vueNotes_->width() - 100));
@@ -638,12 +638,13 @@ class ApplicationProgres : public QApplication {
 };
 }  // namespace
 
-int lanceFenetreProgres(int argc, char** argv, const std::vector<fs::path>& fichiers, Systeme& s) {
+int lanceFenetreProgres(int argc, char** argv, const std::vector<fs::path>& fichiers, Systeme& s,
+                        std::optional<OrdreDate> ordreRegion) {
   ApplicationProgres app(argc, argv);
   QApplication::setApplicationName("tonalites-progres");
   QApplication::setApplicationDisplayName("Progrès — tonalités");
   QApplication::setDesktopFileName("fr.tonalites.Progres");
-  FenetreProgres fenetre(optionsDuSysteme(s));
+  FenetreProgres fenetre(optionsDuSysteme(s, ordreRegion));
   fenetre.show();
   fenetre.ouvre(fichiers);
   return QApplication::exec();

@@ -110,4 +110,6 @@ class FenetreProgres : public QMainWindow {
 };
 
 // The whole program with a window: the toolkit, the window with the files, the loop.
-int lanceFenetreProgres(int argc, char** argv, const std::vector<std::filesystem::path>& fichiers, Systeme& s);
+// ordreRegion: the order of the dates of the user's regional formats.
+int lanceFenetreProgres(int argc, char** argv, const std::vector<std::filesystem::path>& fichiers, Systeme& s,
+                        std::optional<OrdreDate> ordreRegion);

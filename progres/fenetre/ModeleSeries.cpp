@@ -63,7 +63,7 @@ QVariant ModeleSeries::data(const QModelIndex& index, int role) const {
     case justes: return QString::number(s.justes);
     case fausses: return QString::number(s.fausses);
     case abandons: return QString::number(s.abandons);
-    case rapidite: return nombre(s.rapidite, 2);
+    case rapidite: return s.rapidite ? nombre(*s.rapidite, 2) : QString();
     case note: return s.note ? nombre(*s.note, 2) : QStringLiteral("Pas de notation");
     default: return {};
   }
@@ -102,7 +102,7 @@ bool FiltreSeries::lessThan(const QModelIndex& a, const QModelIndex& b) const {
     case ModeleSeries::justes: return x.justes < y.justes;
     case ModeleSeries::fausses: return x.fausses < y.fausses;
     case ModeleSeries::abandons: return x.abandons < y.abandons;
-    case ModeleSeries::rapidite: return x.rapidite < y.rapidite;
+    case ModeleSeries::rapidite: return x.rapidite.value_or(-1) < y.rapidite.value_or(-1);
     case ModeleSeries::note: return x.note.value_or(-1) < y.note.value_or(-1);  // ungraded first
     default: return a.row() < b.row();
   }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Echappe.h"
 #include "Etiquette.h"
 #include "ExportCsv.h"
 #include "Journal.h"
@@ -42,11 +43,11 @@ int commandeCsv(const std::filesystem::path& sortie, const std::vector<std::file
   for (std::size_t i = 0; i < lus.size(); ++i) {
     apprenants.push_back({noms[i], lus[i].series});
     for (const auto& l : lus[i].ignorees)
-      journal(fichiers[i].string() + ":" + texteEntier(static_cast<std::int64_t>(l.numero)) + ": ligne ignorée (" +
-              l.raison + ") : " + l.texte);
+      journal(echappe(fichiers[i].string()) + ":" + texteEntier(static_cast<std::int64_t>(l.numero)) +
+              ": ligne ignorée (" + l.raison + ") : " + l.texte);  // the text comes escaped
   }
   if (!ecrit(sortie, exportCsv(apprenants))) {
-    journal("Ne peut écrire le fichier " + sortie.string() + " (" + std::strerror(errno) + ").");
+    journal("Ne peut écrire le fichier " + echappe(sortie.string()) + " (" + std::strerror(errno) + ").");
     return 2;
   }
   return 0;

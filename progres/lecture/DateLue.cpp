@@ -88,7 +88,7 @@ std::string_view nomOrdre(OrdreDate o) {
   return "jour/mois/année";
 }
 
-OrdreDate ordreDuFormat(std::string_view format) {
+std::optional<OrdreDate> ordreDuFormat(std::string_view format) {
   std::size_t j = std::string_view::npos, m = j, a = j;
   for (std::size_t i = 0; i + 1 < format.size(); ++i) {
     if (format[i] != '%') continue;
@@ -107,8 +107,7 @@ OrdreDate ordreDuFormat(std::string_view format) {
     }
     i = k;
   }
-  if (j == std::string_view::npos || m == std::string_view::npos || a == std::string_view::npos)
-    return OrdreDate::jourMoisAnnee;
+  if (j == std::string_view::npos || m == std::string_view::npos || a == std::string_view::npos) return std::nullopt;
   if (a < m && a < j) return OrdreDate::anneeMoisJour;
   if (m < j) return OrdreDate::moisJourAnnee;
   return OrdreDate::jourMoisAnnee;
@@ -116,7 +115,7 @@ OrdreDate ordreDuFormat(std::string_view format) {
 
 std::optional<MorceauxDate> decoupeDate(std::string_view texte) {
   MorceauxDate m;
-  std::size_t finDate = 0, debutHeure = 0, finHeure = 0;
+  std::size_t finDate = 0, debutHeure = 0, finHeure = 0, finPremier = 0, debutDeuxieme = 0;
   for (std::size_t i = 0; i < texte.size();) {
     if (!chiffre(texte[i])) {
       ++i;
@@ -133,12 +132,21 @@ std::optional<MorceauxDate> decoupeDate(std::string_view texte) {
     const auto k = static_cast<std::size_t>(m.compte);
     m.nombres[k] = v;
     m.chiffres[k] = static_cast<int>(i - debut);
+    if (m.compte == 0) finPremier = i;
+    if (m.compte == 1) debutDeuxieme = debut;
     if (m.compte == 2) finDate = i;
     if (m.compte == 3) debutHeure = debut;
     finHeure = i;
     ++m.compte;
   }
   if (m.compte != 3 && m.compte != 5 && m.compte != 6) return std::nullopt;
+  // The separator is the first mark between the first two numbers.
+  const auto entre = texte.substr(finPremier, debutDeuxieme - finPremier);
+  const auto marque = entre.find_first_not_of(" \t");
+  const char separateur = marque == std::string_view::npos ? '\0' : entre[marque];
+  // A first group of 2 or 4 digits could be a year; a last one of 4 is.
+  const bool anneeALaFin = m.chiffres[2] == 4 || (m.chiffres[0] != 2 && m.chiffres[0] != 4);
+  m.ecritureJourDabord = separateur == '.' || (separateur == '-' && anneeALaFin);
   if (m.compte > 3) {
     m.marque = marqueDe(texte.substr(finDate, debutHeure - finDate), texte.substr(finHeure));
   }

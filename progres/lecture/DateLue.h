@@ -18,8 +18,14 @@ constexpr std::array<OrdreDate, 3> ordresDate{OrdreDate::jourMoisAnnee, OrdreDat
 std::string_view nomOrdre(OrdreDate o);
 
 // The order a strftime date format ("%d/%m/%Y", "%D", "%Y年%m月%d日") puts
-// the day, month and year in; day-month-year when it cannot tell.
-OrdreDate ordreDuFormat(std::string_view format);
+// the day, month and year in; nothing when it cannot tell.
+std::optional<OrdreDate> ordreDuFormat(std::string_view format);
+
+// Whether a year can be that of a series: from 1990 to next year.
+constexpr int premiereAnnee = 1990;
+constexpr bool anneePlausible(int annee, int anneeCourante) {
+  return annee >= premiereAnnee && annee <= anneeCourante + 1;
+}
 
 enum class Marque { aucune, matin, apresMidi, incertaine };
 
@@ -29,6 +35,9 @@ struct MorceauxDate {
   std::array<int, 6> chiffres{};  // how many digits each number was written with
   int compte = 0;                 // 3 (the date alone), 5 or 6 numbers
   Marque marque = Marque::aucune;
+  // Written the way only day-first formats write dates: with dots, or with
+  // hyphens and the year last (no common region writes either month first).
+  bool ecritureJourDabord = false;
 };
 
 // Nothing when the text has no room for a date (too few or too many numbers,

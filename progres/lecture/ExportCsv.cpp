@@ -41,7 +41,9 @@ std::string exportCsv(std::span<const SeriesApprenant> apprenants, const Filtre&
       sortie += ',';
       champ(sortie, niveau(s.niveau).libelle);
       sortie += ',' + texteEntier(s.questions) + ',' + texteEntier(s.justes) + ',' + texteEntier(s.fausses) + ',' +
-                texteEntier(s.abandons) + ',' + decimal(s.rapidite) + ',';
+                texteEntier(s.abandons) + ',';
+      if (s.rapidite) sortie += decimal(*s.rapidite);
+      sortie += ',';
       if (s.note) sortie += decimal(*s.note);
       sortie += '\n';
     }

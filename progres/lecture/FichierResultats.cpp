@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 
+#include "Echappe.h"
 #include "LigneLue.h"
 #include "Systeme.h"
 #include "Windows1252.h"
@@ -38,11 +39,15 @@ std::string_view enUtf8(std::string_view octets, std::string& tampon) {
 // The first characters of a line in UTF-8, never splitting one.
 std::string debutDe(std::string_view octets) {
   std::string tampon;
-  std::string texte(enUtf8(octets.substr(0, texteIgnoreMax + 4), tampon));
-  if (texte.size() <= texteIgnoreMax && octets.size() <= texteIgnoreMax + 4) return texte;
+  const std::string_view texte = enUtf8(octets.substr(0, texteIgnoreMax + 4), tampon);
+  if (texte.size() <= texteIgnoreMax && octets.size() <= texteIgnoreMax + 4) return echappe(texte);
   std::size_t fin = std::min(texte.size(), texteIgnoreMax);
   while (fin > 0 && fin < texte.size() && (static_cast<unsigned char>(texte[fin]) & 0xC0) == 0x80) --fin;
-  return texte.substr(0, fin) + "…";
+  return echappe(texte.substr(0, fin)) + "…";
+}
+
+std::string raisonAnnee(int anneeCourante) {
+  return "année hors de " + std::to_string(premiereAnnee) + " à " + std::to_string(anneeCourante + 1);
 }
 
 std::size_t indexOrdre(OrdreDate o) {
@@ -56,7 +61,7 @@ std::size_t lisiblesEnSuite(const std::vector<MorceauxDate>& dates, OrdreDate or
   std::int64_t plusTard = INT64_MIN;
   for (const auto& m : dates) {
     const auto d = lisDate(m, ordre, anneeCourante);
-    if (!d) continue;
+    if (!d || !anneePlausible(d->annee, anneeCourante)) continue;
     const auto cle = d->cle();
     if (plusTard != INT64_MIN && cle < plusTard - reculPermis) continue;
     plusTard = std::max(plusTard, cle);
@@ -105,7 +110,7 @@ class Decoupeur {
   // The buffer is full and holds no line end: the line is handed over as it
   // is so far, and the rest of it is skipped.
   void tropLongue(std::string_view debut) {
-    ligne_(debut, position_, ++numero_);
+    if (!saute_) ligne_(debut, position_, ++numero_);  // once, however many buffers it fills
     position_ += debut.size();
     saute_ = true;
   }
@@ -170,18 +175,16 @@ class Lecteur {
       lu_.ordre = *options.ordreImpose;
       lu_.ordreImpose = true;
     } else {
-      // Most lines read in sequence; on a tie the user's own order, then this one's.
-      lu_.ordre = options.ordreLocal;
-      for (OrdreDate o : {OrdreDate::jourMoisAnnee, OrdreDate::anneeMoisJour, OrdreDate::moisJourAnnee})
-        if (lu_.lisiblesParOrdre[indexOrdre(o)] > lu_.lisiblesParOrdre[indexOrdre(lu_.ordre)]) lu_.ordre = o;
+      lu_.ordre = ordreDesDates(options);
     }
     // The series whose date reads under the order, kept in place.
     std::size_t gardees = 0;
     for (std::size_t k = 0; k < candidates_.size(); ++k) {
       const auto d = lisDate(dates_[k], lu_.ordre, options.anneeCourante);
-      if (!d) {
+      if (!d || !anneePlausible(d->annee, options.anneeCourante)) {
         lu_.ignorees.push_back({candidates_[k].ligne, debutDe(relit(places_[k].position, places_[k].taille)),
-                                "date illisible en " + std::string(nomOrdre(lu_.ordre))});
+                                d ? raisonAnnee(options.anneeCourante)
+                                  : "date illisible en " + std::string(nomOrdre(lu_.ordre))});
         continue;
       }
       if (d->heureIncertaine) ++lu_.heuresIncertaines;
@@ -194,6 +197,22 @@ class Lecteur {
     std::sort(lu_.ignorees.begin(), lu_.ignorees.end(),
               [](const LigneIgnoree& a, const LigneIgnoree& b) { return a.numero < b.numero; });
     return std::move(lu_);
+  }
+
+  // The order under which most lines read in sequence; among orders tied
+  // for most, the first one the options' rules name (see OptionsLecture).
+  OrdreDate ordreDesDates(const OptionsLecture& options) const {
+    std::size_t plus = 0;
+    for (std::size_t n : lu_.lisiblesParOrdre) plus = std::max(plus, n);
+    const auto enTete = [&](OrdreDate o) { return lu_.lisiblesParOrdre[indexOrdre(o)] == plus; };
+    std::size_t jourDabord = 0;
+    for (const auto& m : dates_) jourDabord += m.ecritureJourDabord ? 1 : 0;
+    if (2 * jourDabord > dates_.size() && enTete(OrdreDate::jourMoisAnnee)) return OrdreDate::jourMoisAnnee;
+    for (const auto& o : {options.ordreMachine, options.ordreRegion})
+      if (o && enTete(*o)) return *o;
+    for (OrdreDate o : {OrdreDate::jourMoisAnnee, OrdreDate::anneeMoisJour, OrdreDate::moisJourAnnee})
+      if (enTete(o)) return o;
+    return OrdreDate::jourMoisAnnee;
   }
 
   void reserve(std::size_t octets) {
@@ -245,7 +264,7 @@ FichierLu litOctets(std::string_view octets, const OptionsLecture& options) {
 
 FichierLu litFichier(const std::filesystem::path& chemin, const OptionsLecture& options) {
   FichierLu echec;
-  const std::string nom = chemin.string();
+  const std::string nom = echappe(chemin.string());  // a name can hold anything but a slash and NUL
   // Non-blocking: a named pipe or a device must not hold the program.
   const Descripteur fd(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) {
@@ -318,9 +337,10 @@ FichierLu litFichier(const std::filesystem::path& chemin, const OptionsLecture& 
   return lu;
 }
 
-OptionsLecture optionsDuSysteme(Systeme& s) {
+OptionsLecture optionsDuSysteme(Systeme& s, std::optional<OrdreDate> ordreRegion) {
   OptionsLecture o;
   o.anneeCourante = s.heureLocale().annee;
-  o.ordreLocal = ordreDuFormat(s.formats().formatDate);
+  o.ordreMachine = ordreDuFormat(s.formats().formatDate);
+  o.ordreRegion = ordreRegion;
   return o;
 }

@@ -18,20 +18,25 @@ struct SerieLue {
   DateHeure quand;
   std::int32_t exercice = 0, niveau = 0;
   std::int64_t questions = 0, justes = 0, fausses = 0, abandons = 0;
-  double rapidite = 0;         // mean reflection time, seconds
+  std::optional<double> rapidite;  // mean reflection time, seconds; none when written negative
   std::optional<double> note;  // none for "Pas de notation"
 };
 
 struct LigneIgnoree {
   std::size_t numero = 0;
-  std::string texte;   // in UTF-8, cut when very long
+  std::string texte;   // in UTF-8, control characters escaped, cut when very long
   std::string raison;  // why it was skipped, in French
 };
 
+// When several orders read as many lines, the first of these that is among
+// them decides: dates written the day-first way (dots, or hyphens with the
+// year last), then the order of ordreMachine, then that of ordreRegion, then
+// day first.
 struct OptionsLecture {
-  int anneeCourante = 2026;                   // places two-digit years
-  OrdreDate ordreLocal = OrdreDate::jourMoisAnnee;  // the user's own, preferred on a tie
-  std::optional<OrdreDate> ordreImpose;       // the user's choice for this file
+  int anneeCourante = 2026;  // places two-digit years; the latest plausible year is the next one
+  std::optional<OrdreDate> ordreMachine;  // of the dates the trainer writes on this machine
+  std::optional<OrdreDate> ordreRegion;   // of the user's regional formats as named by the environment
+  std::optional<OrdreDate> ordreImpose;   // the user's choice for this file
 };
 
 struct FichierLu {
@@ -53,6 +58,8 @@ FichierLu litOctets(std::string_view octets, const OptionsLecture& options);
 FichierLu litFichier(const std::filesystem::path& chemin, const OptionsLecture& options);
 
 class Systeme;
-// The options of the user running the program: this year and the order of
-// the day, month and year of their regional formats.
-OptionsLecture optionsDuSysteme(Systeme& s);
+// The options of the user running the program: this year, the order of the
+// dates the trainer writes here (the C library's short date format) and the
+// order of the regional formats the environment names, read by the caller
+// (the window toolkit knows them without compiled C-library locales).
+OptionsLecture optionsDuSysteme(Systeme& s, std::optional<OrdreDate> ordreRegion);

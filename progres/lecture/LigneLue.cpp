@@ -73,13 +73,16 @@ LigneDecoupee decoupeLigne(std::string_view ligne) {
       !prendEntier(reste, ", Fausses: ", ", Abandons: ", p.fausses) ||
       !prendEntier(reste, ", Abandons: ", ", Rapidité: ", p.abandons))
     return {{}, "décompte illisible"};
+  for (const std::int64_t v : {p.questions, p.justes, p.fausses, p.abandons})
+    if (v > decompteMax) return {{}, "décompte invraisemblable"};
   if (p.questions == 0) return {{}, "série sans question"};
 
   if (!prend(reste, ", Rapidité: ")) return {{}, "rapidité illisible"};
   const auto finRapidite = reste.find(" sec.");
   const auto rapidite = finRapidite == std::string_view::npos ? std::nullopt : lisNombre(reste.substr(0, finRapidite));
-  if (!rapidite || *rapidite < 0) return {{}, "rapidité illisible"};
-  p.rapidite = *rapidite;
+  if (!rapidite) return {{}, "rapidité illisible"};
+  if (*rapidite > rapiditeMax) return {{}, "rapidité invraisemblable"};
+  if (*rapidite >= 0) p.rapidite = *rapidite;
   reste.remove_prefix(finRapidite + 5);
 
   // What follows the grade may only be blanks.

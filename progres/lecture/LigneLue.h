@@ -12,11 +12,19 @@ struct PiecesLigne {
   std::int32_t exercice = 0;   // 1..6
   std::int32_t niveau = 0;     // 1..2
   std::int64_t questions = 0, justes = 0, fausses = 0, abandons = 0;
-  double rapidite = 0;         // mean reflection time, seconds
+  // Mean reflection time, seconds; none when written negative (a question
+  // timed across midnight by the trainer's time of day).
+  std::optional<double> rapidite;
   std::optional<double> note;  // out of 20; none for "Pas de notation"
 };
 
+// Beyond these a line is no learner's series: more questions (or answers of
+// one kind) than a learner answers in days, a mean reflection time over a day.
+constexpr std::int64_t decompteMax = 100000;
+constexpr double rapiditeMax = 86400;
+
 // The pieces, or the reason the line does not read (a short French text).
+// Counts and times outside the bounds above do not read.
 struct LigneDecoupee {
   std::optional<PiecesLigne> pieces;
   std::string_view raison;

@@ -37,6 +37,7 @@ std::vector<Groupe> synthese(std::span<const SeriesApprenant> apprenants, const 
     struct Cumul {
       Groupe g;
       double rapiditeFoisQuestions = 0;
+      std::int64_t questionsChronometrees = 0;  // of the series with a reflection time
       std::vector<double> notes;  // in the order of the file: the order the series ended
     };
     std::map<std::tuple<std::int32_t, std::int32_t>, Cumul> parCle;
@@ -49,7 +50,10 @@ std::vector<Groupe> synthese(std::span<const SeriesApprenant> apprenants, const 
       g.justes += s.justes;
       g.fausses += s.fausses;
       g.abandons += s.abandons;
-      c.rapiditeFoisQuestions += s.rapidite * static_cast<double>(s.questions);
+      if (s.rapidite) {
+        c.rapiditeFoisQuestions += *s.rapidite * static_cast<double>(s.questions);
+        c.questionsChronometrees += s.questions;
+      }
       if (s.note) {
         c.notes.push_back(*s.note);
         if (!g.meilleureNote || *s.note > *g.meilleureNote) g.meilleureNote = s.note;
@@ -66,7 +70,7 @@ std::vector<Groupe> synthese(std::span<const SeriesApprenant> apprenants, const 
       g.tauxAbandon = rapport(d(g.abandons), d(g.questions));
       const auto note = rapport(d(g.justes), d(g.justes + g.fausses + g.abandons));
       if (note) g.note = 20 * *note;
-      g.rapidite = rapport(c.rapiditeFoisQuestions, d(g.questions));
+      g.rapidite = rapport(c.rapiditeFoisQuestions, d(c.questionsChronometrees));
       if (c.notes.size() >= 2 * seriesParTendance) {
         const std::size_t n = c.notes.size();
         g.moyenneRecente = moyenne(c.notes, n - seriesParTendance, seriesParTendance);

@@ -35,7 +35,7 @@ struct Groupe {
   std::optional<double> tauxAbandon;        // Σabandons / Σquestions
   std::optional<double> note;               // 20 × Σjustes / (Σjustes + Σfausses + Σabandons)
   std::optional<double> meilleureNote;      // best written grade
-  std::optional<double> rapidite;           // Σ(rapidité × questions) / Σquestions
+  std::optional<double> rapidite;           // Σ(rapidité × questions) / Σquestions, over series with one
   // Mean grade of the last 5 graded series and of the 5 before them, from 10
   // graded series on; the trend is their difference.
   std::optional<double> moyenneRecente, moyennePrecedente;

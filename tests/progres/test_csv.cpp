@@ -73,6 +73,38 @@ TEST(Csv, ExactBytesFromTheCommandLine) {
   EXPECT_EQ(lit(a), alice);  // never modified
 }
 
+// A file from elsewhere cannot write to the terminal: whatever a skipped line
+// holds reaches stderr escaped, a 20 MB line is one skipped line, implausible
+// lines are told like the others, and a negative speed is an empty field.
+TEST(Csv, HostileLinesReachStderrEscapedAndOnce) {
+  Dossier d;
+  const std::string corps =
+      " Reconnaissance auditive de tonalités , Accords arpégés, toutes tonalités, Questions: 9, Justes: 8, "
+      "Fausses: 3, Abandons: 1, Rapidité: ";
+  const std::string octets = "14/03/2026 10:05:09" + corps + "-4,5 sec., Note: 13,33\n" +  // line 1
+                             "\x1B]0;titre\x07\x1B[2J\x1B[H\xC2\x9B" "31m\\n\x7F\r\n" +     // 2: ESC, BEL, C1 CSI
+                             std::string(20 << 20, 'y') + "\n" +                              // 3
+                             "14/03/9999 10:05:09" + corps + "8 sec., Note: 13,33\n" +           // 4
+                             "14/03/2026 10:05:09" + corps + "1E+308 sec., Note: 13,33\n" +      // 5
+                             "15/03/2026 10:05:09" + corps + "8 sec., Note: 13,33\n";            // 6
+  const fs::path f = d.chemin / "d\x1B[2Jhostile.txt";
+  ecrit(f, octets);
+  const fs::path sortie = d.chemin / "sortie.csv";
+  const auto [statut, erreurs] = lance({"--csv", sortie.string(), f.string()});
+  EXPECT_EQ(statut, 0);
+  const std::string nom = "tonalites-progres: " + d.chemin.string() + "/d\\x1B[2Jhostile.txt:";
+  EXPECT_EQ(erreurs, nom + "2: ligne ignorée (nom du test absent) : \\x1B]0;titre\\x07\\x1B[2J\\x1B[H\\u009B31m\\\\n\\x7F\n" +
+                         nom + "3: ligne ignorée (ligne trop longue) : " + std::string(300, 'y') + "…\n" + nom +
+                         "4: ligne ignorée (année hors de 1990 à 2027) : 14/03/9999 10:05:09" + corps +
+                         "8 sec., Note: 13,33\n" + nom + "5: ligne ignorée (rapidité invraisemblable) : 14/03/2026 10:05:09" +
+                         corps + "1E+308 sec., Note: 13,33\n");
+  for (char c : erreurs) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+  EXPECT_EQ(lit(sortie),
+            "apprenant,date,exercice,niveau,questions,justes,fausses,abandons,rapidite,note\n"
+            "d\x1B[2Jhostile,2026-03-14T10:05:09,Accords arpégés,Toutes armures,9,8,3,1,,13.33\n"
+            "d\x1B[2Jhostile,2026-03-15T10:05:09,Accords arpégés,Toutes armures,9,8,3,1,8,13.33\n");
+}
+
 TEST(Csv, UnreadableFileWritesNothingAndExitsWithTwo) {
   Dossier d;
   const fs::path a = d.chemin / "a.txt";

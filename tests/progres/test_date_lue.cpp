@@ -77,12 +77,12 @@ TEST(DateLue, TwoDigitYearsFollowToday) {
 TEST(DateLue, OrderOfARegionalDateFormat) {
   struct Cas {
     const char* format;
-    OrdreDate ordre;
+    std::optional<OrdreDate> ordre;
   };
   const Cas cas[] = {
       {"%d/%m/%Y", jma}, {"%e.%-m.%y", jma},  {"%m/%d/%y", mja}, {"%D", mja},
       {"%Y-%m-%d", amj}, {"%F", amj},         {"%Y年%m月%d日", amj}, {"%y. %m. %d.", amj},
-      {"", jma},         {"%x", jma},
+      {"", std::nullopt}, {"%x", std::nullopt}, {"%d/%m", std::nullopt},
   };
   for (const auto& c : cas) EXPECT_EQ(ordreDuFormat(c.format), c.ordre) << c.format;
 }

@@ -291,3 +291,40 @@ TEST_F(Fenetre, EveryControlIsNamedAndReachedByKeyboard) {
     if (l->buddy() != nullptr) ++compagnons;
   EXPECT_EQ(compagnons, 3);
 }
+
+// The reader's rules as the window shows them: a negative speed is an empty
+// cell and no point, implausible and hostile lines are listed with their
+// reason and their text escaped, a 20 MB line is one row.
+TEST_F(Fenetre, SkippedLinesListedEscapedAndANegativeSpeedLeftEmpty) {
+  const std::string corps =
+      " Reconnaissance auditive de tonalités , Accords arpégés, toutes tonalités, Questions: 9, Justes: 8, "
+      "Fausses: 3, Abandons: 1, Rapidité: ";
+  fs::create_directories(dossier);
+  std::ofstream(fichier, std::ios::binary) << "14/03/2026 10:05:09" + corps + "-4,5 sec., Note: 13,33\n" +
+                                                  "\x1B]0;titre\x07\n" + std::string(20 << 20, 'y') + "\n" +
+                                                  "14/03/9999 10:05:09" + corps + "8 sec., Note: 13,33\n" +
+                                                  "15/03/2026 10:05:09" + corps + "8 sec., Note: 13,33\n";
+  FenetreProgres f(options);
+  f.show();
+  f.ouvre({fichier});
+  ASSERT_EQ(f.tableSeries()->model()->rowCount(), 2);
+  f.tableSeries()->sortByColumn(1, Qt::AscendingOrder);
+  EXPECT_EQ(f.tableSeries()->model()->index(0, 8).data().toString(), "");
+  EXPECT_NE(f.tableSeries()->model()->index(1, 8).data().toString(), "");
+  EXPECT_EQ(f.tableFichiers()->item(0, 2)->text(), "3");
+
+  f.tableFichiers()->selectRow(0);
+  std::unique_ptr<QWidget> liste(f.montreIgnorees());
+  auto* table = liste->findChild<QTableWidget*>();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rowCount(), 3);
+  const char* attendu[][3] = {{"2", "nom du test absent", "\\x1B]0;titre\\x07"},
+                              {"3", "ligne trop longue", nullptr},
+                              {"4", "année hors de 1990 à 2027", nullptr}};
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(table->item(r, 0)->text(), attendu[r][0]);
+    EXPECT_EQ(table->item(r, 1)->text(), QString::fromUtf8(attendu[r][1]));
+    if (attendu[r][2]) EXPECT_EQ(table->item(r, 2)->text(), attendu[r][2]);
+  }
+  EXPECT_LT(table->item(1, 2)->text().size(), 400);
+}

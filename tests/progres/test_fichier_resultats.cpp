@@ -51,10 +51,12 @@ const std::string ligneType =
     " Reconnaissance auditive de tonalit\xE9s , Accords arp\xE9g\xE9s, jusqu'\xE0 3 alt\xE9rations, Questions: 9, "
     "Justes: 8, Fausses: 3, Abandons: 1, Rapidit\xE9: 8.66 sec., Note: 13.33";
 
-OptionsLecture options(OrdreDate local = OrdreDate::jourMoisAnnee) {
+OptionsLecture options(std::optional<OrdreDate> machine = OrdreDate::jourMoisAnnee,
+                       std::optional<OrdreDate> region = std::nullopt) {
   OptionsLecture o;
   o.anneeCourante = 2026;
-  o.ordreLocal = local;
+  o.ordreMachine = machine;
+  o.ordreRegion = region;
   return o;
 }
 
@@ -111,8 +113,9 @@ TEST(FichierResultats, RoundTripThroughTheResultsWriterInSeveralRegions) {
       EXPECT_EQ(s.abandons, e.abandons);
       // As cut by the writer: the same value as the written text, close to the true one.
       const double vitesse = e.reflexion / e.questions;
-      EXPECT_DOUBLE_EQ(s.rapidite, *lisNombre(texteNombre(vitesse, 4, "."))) << r.nom;
-      EXPECT_NEAR(s.rapidite, vitesse, std::max(0.1, vitesse * 0.01));
+      ASSERT_TRUE(s.rapidite);
+      EXPECT_DOUBLE_EQ(*s.rapidite, *lisNombre(texteNombre(vitesse, 4, "."))) << r.nom;
+      EXPECT_NEAR(*s.rapidite, vitesse, std::max(0.1, vitesse * 0.01));
       EXPECT_EQ(s.note.has_value(), e.moyenne != EtatSerie::pasDeNote);
       if (s.note) {
         EXPECT_NEAR(*s.note, e.moyenne, 0.01) << r.nom;
@@ -221,6 +224,115 @@ TEST(FichierResultats, DateOrderDecidedByTheFileThenByTheUsersLocale) {
   EXPECT_EQ(lu.series[0].quand.iso(), "2026-03-04T10:00:00");
   EXPECT_EQ(lu.ignorees.size(), 1u);
   EXPECT_EQ(lu.lisiblesParOrdre, (std::array<std::size_t, 3>{2, 1, 0}));
+}
+
+// Among orders that read as many lines in sequence: the way the dates are
+// written (dots, or hyphens with the year last: day first), then the order of
+// this machine's format, then the region's, then day first. An order that
+// reads more lines always wins.
+TEST(FichierResultats, DateOrderOfATieFromTheWritingThenTheMachineThenTheRegion) {
+  const auto fichier = [](std::initializer_list<const char*> dates) {
+    std::string o = "R\xE9sultat des tests\r\n";
+    for (const char* d : dates) o += d + std::string(" 10:00:00") + ligneType + "\r\n";
+    return o;
+  };
+  constexpr auto jma = OrdreDate::jourMoisAnnee;
+  constexpr auto mja = OrdreDate::moisJourAnnee;
+  constexpr auto amj = OrdreDate::anneeMoisJour;
+  constexpr std::optional<OrdreDate> aucun;
+  const std::string points = fichier({"04.05.2026", "06.05.2026"});
+  const std::string tirets = fichier({"04-05-2026", "06-05-2026"});
+  const std::string tiretsCourts = fichier({"04-05-26", "06-05-26"});  // the year could be first
+  const std::string barres = fichier({"04/05/2026", "06/05/2026"});
+  const std::string barresCourtes = fichier({"01/02/03", "01/02/04"});  // every order reads
+  const std::string idem = fichier({"04 05 2026", "06 05 2026"});  // blanks alone
+  struct Cas {
+    const char* nom;
+    const std::string& octets;
+    std::optional<OrdreDate> machine, region;
+    OrdreDate attendu;
+  };
+  const Cas cas[] = {
+      // (a) the writing, whatever the machine and the region
+      {"dots", points, mja, mja, jma},
+      {"dots, nothing known", points, aucun, aucun, jma},
+      {"hyphens, year last", tirets, mja, mja, jma},
+      // (b) this machine's format, each order
+      {"hyphens, two-digit year: machine month first", tiretsCourts, mja, jma, mja},
+      {"hyphens, two-digit year: machine year first", tiretsCourts, amj, jma, amj},
+      {"slashes: machine month first", barres, mja, jma, mja},
+      {"slashes: machine day first", barres, jma, mja, jma},
+      {"blanks: machine month first", idem, mja, jma, mja},
+      {"two-digit years: machine year first", barresCourtes, amj, mja, amj},
+      // (c) the region the environment names, when the machine's order is unknown or not tied
+      {"slashes: machine unknown, region month first", barres, aucun, mja, mja},
+      {"slashes: machine year first cannot read them, region month first", barres, amj, mja, mja},
+      {"two-digit years: machine unknown, region year first", barresCourtes, aucun, amj, amj},
+      // (d) day first
+      {"slashes: nothing known", barres, aucun, aucun, jma},
+      {"slashes: region year first cannot read them", barres, aucun, amj, jma},
+      {"two-digit years: nothing known", barresCourtes, aucun, aucun, jma},
+      {"no date at all: every order ties, the machine's", fichier({}), mja, jma, mja},
+      {"no date at all, nothing known", fichier({}), aucun, aucun, jma},
+      // no tie: the file decides
+      {"dots, month first (a day above 12)", fichier({"05.04.2026", "05.13.2026"}), jma, jma, mja},
+      {"dots, year first", fichier({"2026.05.04", "2026.05.06"}), mja, mja, amj},
+      {"slashes, day above 12: machine month first", fichier({"04/05/2026", "13/05/2026"}), mja, mja, jma},
+      {"hyphens, ISO dates: machine day first", fichier({"2026-05-04", "2026-05-06"}), jma, jma, amj},
+  };
+  for (const auto& c : cas) {
+    const FichierLu lu = litOctets(c.octets, options(c.machine, c.region));
+    EXPECT_EQ(lu.ordre, c.attendu) << c.nom;
+    EXPECT_FALSE(lu.ordreImpose) << c.nom;
+  }
+}
+
+// A year before the trainer could have written it or after next year makes
+// its line unreadable, listed with the others; the bounds read.
+TEST(FichierResultats, ImplausibleYearsAreRefused) {
+  std::string octets = "R\xE9sultat des tests\r\n";
+  for (const char* date : {"01/01/0001", "31/12/1989", "01/01/1990", "31/12/2027", "01/01/2028", "31/12/9999",
+                           "01/01/47"})  // two-digit: 1947
+    octets += date + std::string(" 10:00:00") + ligneType + "\r\n";
+  const FichierLu lu = litOctets(octets, options());
+  EXPECT_EQ(lu.ordre, OrdreDate::jourMoisAnnee);
+  ASSERT_EQ(lu.series.size(), 2u);
+  EXPECT_EQ(lu.series[0].quand.iso(), "1990-01-01T10:00:00");
+  EXPECT_EQ(lu.series[1].quand.iso(), "2027-12-31T10:00:00");
+  ASSERT_EQ(lu.ignorees.size(), 5u);
+  const std::size_t numeros[] = {2, 3, 6, 7, 8};
+  for (std::size_t k = 0; k < lu.ignorees.size(); ++k) {
+    EXPECT_EQ(lu.ignorees[k].numero, numeros[k]);
+    EXPECT_EQ(lu.ignorees[k].raison, "année hors de 1990 à 2027");
+  }
+  // A date read with an implausible year counts for no order: two lines of
+  // year 1 do not outweigh one dated year first.
+  std::string an1;
+  for (const char* date : {"01/02/0001", "01/03/0001", "2026/01/02"}) an1 += date + std::string(" 10:00:00") + ligneType + "\n";
+  EXPECT_EQ(litOctets(an1, options()).ordre, OrdreDate::anneeMoisJour);
+}
+
+// A 20 MB line with no line end is one line, skipped once, whether the file
+// is read in pieces or held whole; the lines after it keep their numbers.
+TEST(FichierResultats, AVeryLongLineIsOneSkippedLine) {
+  Dossier d;
+  const std::string octets = "R\xE9sultat des tests\r\n14/03/2026 10:05:09" + ligneType + "\r\n" +
+                             std::string(20 << 20, 'x') + "\r\n15/03/2026 10:05:09" + ligneType +
+                             "\r\nbonjour\x1B]0;titre\x07\r\n";
+  const fs::path f = d.chemin / "long.txt";
+  ecrit(f, octets);
+  for (const FichierLu& lu : {litFichier(f, options()), litOctets(octets, options())}) {
+    ASSERT_FALSE(lu.erreur);
+    ASSERT_EQ(lu.series.size(), 2u);
+    EXPECT_EQ(lu.series[0].ligne, 2u);
+    EXPECT_EQ(lu.series[1].ligne, 4u);
+    ASSERT_EQ(lu.ignorees.size(), 2u);
+    EXPECT_EQ(lu.ignorees[0].numero, 3u);
+    EXPECT_EQ(lu.ignorees[0].raison, "ligne trop longue");
+    EXPECT_EQ(lu.ignorees[0].texte, std::string(300, 'x') + "…");
+    EXPECT_EQ(lu.ignorees[1].numero, 5u);
+    EXPECT_EQ(lu.ignorees[1].texte, "bonjour\\x1B]0;titre\\x07");  // escaped, never raw
+  }
 }
 
 TEST(FichierResultats, FilesThatCannotBeReadGiveAClearMessage) {

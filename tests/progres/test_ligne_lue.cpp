@@ -22,7 +22,8 @@ TEST(LigneLue, PiecesFoundByTheirLabels) {
   EXPECT_EQ(p.justes, 8);
   EXPECT_EQ(p.fausses, 3);
   EXPECT_EQ(p.abandons, 1);
-  EXPECT_DOUBLE_EQ(p.rapidite, 8.66);
+  ASSERT_TRUE(p.rapidite);
+  EXPECT_DOUBLE_EQ(*p.rapidite, 8.66);
   ASSERT_TRUE(p.note);
   EXPECT_DOUBLE_EQ(*p.note, 13.33);
 }
@@ -108,4 +109,56 @@ TEST(LigneLue, NumbersAsTheTrainerCutsThem) {
   }
   for (const char* faux : {"", ",", "E", "1,2,3", "1 2", "NAN", "INF", "x1", "1x"})
     EXPECT_FALSE(lisNombre(faux)) << faux;
+}
+
+namespace {
+std::string ligneAvec(const std::string& questions, const std::string& justes, const std::string& rapidite,
+                      const std::string& fausses = "3") {
+  return "14/03/2026 10:05:09 Reconnaissance auditive de tonalités , Accords arpégés, toutes tonalités, Questions: " +
+         questions + ", Justes: " + justes + ", Fausses: " + fausses + ", Abandons: 1, Rapidité: " + rapidite +
+         " sec., Note: 13,33";
+}
+}  // namespace
+
+// Counts and times no learner's series has make the line unreadable; the
+// bounds themselves still read.
+TEST(LigneLue, ImplausibleCountsAndTimesAreRefused) {
+  struct Cas {
+    std::string ligne;
+    const char* raison;  // empty: the line reads
+  };
+  const Cas cas[] = {
+      {ligneAvec("100000", "8", "8,66"), ""},
+      {ligneAvec("100001", "8", "8,66"), "décompte invraisemblable"},
+      {ligneAvec("9", "100001", "8,66"), "décompte invraisemblable"},
+      {ligneAvec("9", "8", "8,66", "999999999999"), "décompte invraisemblable"},
+      {ligneAvec("9", "8", "8,66", "9999999999999"), "décompte illisible"},  // more digits than any count
+      {ligneAvec("9", "8", "86400"), ""},
+      {ligneAvec("9", "8", "86400,5"), "rapidité invraisemblable"},
+      {ligneAvec("9", "8", "1E+308"), "rapidité invraisemblable"},
+      {ligneAvec("9", "8", "1E+309"), "rapidité illisible"},  // not a finite number
+      {ligneAvec("9", "8", "-1E+308"), ""},                   // negative: see below
+  };
+  for (const auto& c : cas) {
+    const auto d = decoupeLigne(c.ligne);
+    EXPECT_EQ(d.pieces.has_value(), *c.raison == '\0') << c.ligne;
+    EXPECT_EQ(d.raison, c.raison) << c.ligne;
+  }
+}
+
+// A question timed across midnight gives a negative time: the line keeps its
+// counts and grade, without a speed.
+TEST(LigneLue, NegativeSpeedLeavesTheSpeedEmpty) {
+  for (const char* negatif : {"-8,66", "-0,01", "-86399"}) {
+    const auto d = decoupeLigne(ligneAvec("9", "8", negatif));
+    ASSERT_TRUE(d.pieces) << negatif << " " << d.raison;
+    EXPECT_FALSE(d.pieces->rapidite) << negatif;
+    EXPECT_EQ(d.pieces->questions, 9);
+    EXPECT_EQ(d.pieces->justes, 8);
+    ASSERT_TRUE(d.pieces->note);
+    EXPECT_DOUBLE_EQ(*d.pieces->note, 13.33);
+  }
+  const auto zero = decoupeLigne(ligneAvec("9", "8", "0"));
+  ASSERT_TRUE(zero.pieces && zero.pieces->rapidite);
+  EXPECT_EQ(*zero.pieces->rapidite, 0);
 }

@@ -4,7 +4,7 @@
 
 namespace {
 SerieLue serie(int jour, int exercice, int niveau, std::int64_t q, std::int64_t j, std::int64_t f, std::int64_t a,
-               double rapidite, std::optional<double> note) {
+               std::optional<double> rapidite, std::optional<double> note) {
   SerieLue s;
   s.quand = {2026, 3, jour, 10, 0, 0};
   s.exercice = exercice;
@@ -64,6 +64,21 @@ TEST(Synthese, SumsRatesAndGradeFromTheCounts) {
   const auto periode = synthese(apprenants, f);
   ASSERT_EQ(periode.size(), 1u);
   EXPECT_EQ(periode[0].series, 2u);
+}
+
+// A series without a speed (timed across midnight) adds its counts but
+// neither its questions nor a time to the mean speed.
+TEST(Synthese, SeriesWithoutASpeedLeaveTheMeanSpeedToTheOthers) {
+  const std::vector<SerieLue> s = {serie(1, 1, 1, 9, 8, 3, 1, std::nullopt, 13.33),
+                                   serie(2, 1, 1, 10, 10, 0, 0, 4, 20)};
+  const SeriesApprenant a[] = {{"x", s}};
+  const auto g = synthese(a);
+  ASSERT_EQ(g.size(), 1u);
+  EXPECT_EQ(g[0].questions, 19);
+  EXPECT_DOUBLE_EQ(*g[0].rapidite, 4);
+  const std::vector<SerieLue> aucune = {serie(1, 1, 1, 9, 8, 3, 1, std::nullopt, 13.33)};
+  const SeriesApprenant b[] = {{"y", aucune}};
+  EXPECT_FALSE(synthese(b)[0].rapidite);
 }
 
 TEST(Synthese, NothingToDivideGivesNoRate) {
