@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "Diagnostic.h"
+#include "EtatSortie.h"
 #include "Instrument.h"
 #include "Peripheriques.h"
 #include "RegleSortie.h"
@@ -31,6 +32,9 @@ struct ReglagesFil {
   // Ahead of a figure, how long the GUI thread waits for an output to open:
   // the reference A must sound within 150 ms of the click.
   std::chrono::nanoseconds borneFigure = std::chrono::milliseconds(100);
+  // Ahead of a question, how long it may wait for what sounds to be ready
+  // (the soundfont loading), counted from the click; past that it is silent.
+  std::chrono::nanoseconds bornePret = std::chrono::milliseconds(500);
   // At the end, for the last messages to be heard and the output to close.
   std::chrono::nanoseconds borneFin = std::chrono::seconds(1);
   // How often the worker looks at an open output (real time): a lost output
@@ -76,6 +80,8 @@ void bientot();
 void examine();
 // Whether an audio output renders now (false without one).
 bool audioOuvert();
+// The state of the output in force (fermee without one).
+EtatSortie etat();
 
 // The end: the last messages heard and the output closed, at most borneFin;
 // an abandoned or hung worker is left behind without waiting. Safe to call

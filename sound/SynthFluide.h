@@ -5,12 +5,19 @@
 // heard onsets keep the MIDI timing whatever the audio buffer size, and a
 // figure keeps its rhythm when the output falls behind.
 //
-// With an audio driver, the driver's thread renders and drives the sample
-// clock, and the synthesiser is made and its soundfont loaded on a thread of
-// its own once the output is open (rendering silence meanwhile): a device is
-// there as soon as the file is a readable SoundFont and an audio output
-// opens, so the start does not wait for them (tens of ms); a note waits for
-// them instead, bounded, and in practice never does.
+// With an audio output, its thread renders and drives the sample clock, and
+// the synthesiser is made and its soundfont loaded on a thread of its own
+// once the output is open (rendering silence, without touching the
+// synthesiser, until the load is over: FluidSynth's load holds the
+// synthesiser's lock for its whole length): a device is there as soon as the
+// file is a readable SoundFont and an audio output opens, so the start does
+// not wait for them (tens of ms); a figure waits for them instead, bounded
+// (attendSoundfont).
+//
+// On PulseAudio the output is our own stream (FluxPulse): the server's
+// requests drive the rendering, and its latency says which sample is heard
+// when, so each message is placed on the sample heard at its due time. On
+// ALSA (no sound server) FluidSynth's own driver renders.
 //
 // Offline (no driver list), nothing renders by itself: whoever calls rend()
 // drives the clock, and time 0 of the sample clock is the moment of creation
@@ -20,6 +27,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +35,7 @@
 #include <vector>
 
 #include "CalageSon.h"
+#include "FluxPulse.h"
 #include "Instrument.h"
 #include "SortieAudio.h"
 
@@ -58,7 +67,19 @@ struct ReglagesSynth {
   // -31 dBFS. At 1.2 a note peaks near -16 dBFS and the loudest four-note
   // chord near -6 dBFS, leaving room for a louder soundfont.
   double gain = 1.2;
-  // Send time to effect, on the sample clock: one period, so that an event
+  // Our PulseAudio stream's target latency: what the server holds ahead of
+  // the ear. Under two busy loops and a disk writer a plain client of the
+  // server played without dropout at 50 ms, with some at 20 ms.
+  std::chrono::milliseconds cible{50};
+  // Send time to hearing on PulseAudio: the stream's latency and one
+  // server request's worth of rendering ahead of it.
+  std::chrono::milliseconds avancePulse{75};
+  // How long opening the stream may take before ALSA is tried.
+  std::chrono::milliseconds borneOuverture{1000};
+  // The clock messages are sent on (systeme().monotone() in the program),
+  // read on the output's thread: it must be safe to read from any thread.
+  std::function<std::chrono::nanoseconds()> horloge = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
+  // Send time to effect, on the sample clock (FluidSynth's ALSA driver): one period, so that an event
   // always lands after the block the driver has already rendered, and half
   // a period (23 ms) more for a driver call that comes late. Two periods
   // put the reference A 145 ms after the click with the output open and
@@ -67,7 +88,7 @@ struct ReglagesSynth {
   int latenceEchantillons() const { return taillePeriode + taillePeriode / 2; }
 };
 
-class SynthFluide : public Instrument, public SortieAudio {
+class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::Source {
  public:
   // Null when the soundfont is missing, unreadable or not a SoundFont (with
   // drivers; offline: when it does not load) or, with drivers, none opens.
@@ -99,6 +120,13 @@ class SynthFluide : public Instrument, public SortieAudio {
   void reprend() override;
   void laisseFinir() override;
   std::string nomAudio() const override { return pilote_; }
+  Signaux signaux() const override;
+  bool veille() override;
+  void reveil() override;
+  void muette(bool m) override { muet_ = m; }
+  bool attendPret(std::chrono::nanoseconds borne) override {
+    return attendSoundfont(std::chrono::duration_cast<std::chrono::milliseconds>(borne));
+  }
 
   // Offline: renders n frames of stereo audio into gauche and droite.
   void rend(int n, float* gauche, float* droite);
@@ -117,6 +145,8 @@ class SynthFluide : public Instrument, public SortieAudio {
   void finitChargement(bool charge);  // its outcome, for attendSoundfont
   void chargeEnFond();
   bool ouvrePilote();
+  void remplit(float* entrelace, int trames, std::int64_t premiere, std::int64_t entendue,
+               std::chrono::nanoseconds maintenant) override;
   static int rappelAudio(void* donnees, int len, int nfx, float* fx[], int nout, float* out[]);
   void appliqueEcheances(std::chrono::nanoseconds maintenant);
   // The mapping for an output through `pilote` ("" offline), with sample
@@ -132,9 +162,14 @@ class SynthFluide : public Instrument, public SortieAudio {
   ReglagesSynth reglages_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
-  fluid_audio_driver_t* driver_ = nullptr;
+  fluid_audio_driver_t* driver_ = nullptr;  // FluidSynth's driver (ALSA)
+  std::unique_ptr<FluxPulse> flux_;         // or our stream; either one is the worker's
   std::atomic<bool> rend_{false};  // a driver is open and renders
-  std::atomic<bool> synthPret_{false};  // synth_ exists (with a driver, made behind the open output)
+  std::atomic<bool> muet_{false};  // the output is stalled: messages are dropped
+  std::atomic<bool> recale_{false};  // the next rendering starts a new mapping (after an uncork)
+  // synth_ exists with its soundfont loaded: until then nothing renders
+  // through the synthesiser (with a driver, made behind the open output).
+  std::atomic<bool> synthPret_{false};
   enum class Chargement { enCours, fait, echoue };
   std::mutex verrouCharge_;
   std::condition_variable chargeFini_;
