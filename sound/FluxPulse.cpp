@@ -105,8 +105,7 @@ void FluxPulse::creeFlux() {
   tampon.prebuf = static_cast<std::uint32_t>(-1);
   tampon.minreq = static_cast<std::uint32_t>(-1);
   tampon.fragsize = static_cast<std::uint32_t>(-1);
-  const auto options = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                                      PA_STREAM_ADJUST_LATENCY);
+  const auto options = static_cast<pa_stream_flags_t>(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
   if (pa_stream_connect_playback(flux_, nullptr, &tampon, options, nullptr, nullptr) < 0)
     perte(pa_strerror(pa_context_errno(contexte_)));
 }
@@ -131,15 +130,22 @@ void FluxPulse::rappelEcriture(pa_stream* s, std::size_t n, void* u) {
   auto* f = static_cast<FluxPulse*>(u);
   const auto maintenant = f->horloge_();
   f->demande_ = maintenant.count();
+  // Requests come every few ms while the server keeps up.
+  if (f->precedente_.count() != 0 && maintenant - f->precedente_ > std::chrono::milliseconds(100)) f->rafraichit(s);
+  f->precedente_ = maintenant;
   std::int64_t ecrites = f->ecrites_.load();
-  // What is written now is heard after the stream's latency: the frame heard
-  // now is that many frames back. Unknown until the first timing update.
+  // Which of our frames the listener hears now, from the server's last
+  // timing report: its read position less the sink's latency, moved on by
+  // the report's age while playing (computed here, not interpolated by the
+  // library, whose smoothing takes a second to follow a server kept waiting).
   std::int64_t entendue = -1;
-  pa_usec_t latence = 0;
-  int negative = 0;
-  if (pa_stream_get_latency(s, &latence, &negative) == 0) {
-    const auto trames = static_cast<std::int64_t>(latence) * f->r_.frequence / 1'000'000;
-    entendue = ecrites - (negative != 0 ? -trames : trames);
+  const pa_timing_info* ti = f->fraiche_ ? pa_stream_get_timing_info(s) : nullptr;
+  if (ti != nullptr && ti->write_index_corrupt == 0 && ti->read_index_corrupt == 0) {
+    constexpr std::int64_t octets = 2 * sizeof(float);
+    const double parUs = f->r_.frequence / 1e6;
+    double lue = static_cast<double>(ti->read_index / octets) - static_cast<double>(ti->sink_usec) * parUs;
+    if (ti->playing != 0) lue += static_cast<double>(pa_timeval_age(&ti->timestamp)) * parUs;
+    entendue = ecrites - (ti->write_index / octets - static_cast<std::int64_t>(lue));
   }
   constexpr std::size_t trame = 2 * sizeof(float);
   while (n >= trame) {
@@ -160,7 +166,20 @@ void FluxPulse::rappelEcriture(pa_stream* s, std::size_t n, void* u) {
   f->ecrites_ = ecrites;
 }
 
-void FluxPulse::rappelSousAlim(pa_stream*, void* u) { ++static_cast<FluxPulse*>(u)->sousAlim_; }
+void FluxPulse::rappelSousAlim(pa_stream* s, void* u) {
+  auto* f = static_cast<FluxPulse*>(u);
+  ++f->sousAlim_;
+  f->rafraichit(s);
+}
+
+void FluxPulse::rafraichit(pa_stream* s) {
+  fraiche_ = false;
+  if (pa_operation* o = pa_stream_update_timing_info(s, &FluxPulse::rappelHorloge, this)) pa_operation_unref(o);
+}
+
+void FluxPulse::rappelHorloge(pa_stream*, int succes, void* u) {
+  if (succes != 0) static_cast<FluxPulse*>(u)->fraiche_ = true;
+}
 
 void FluxPulse::veille() {
   if (boucle_ == nullptr) return;
@@ -177,6 +196,7 @@ void FluxPulse::reveil() {
   pa_threaded_mainloop_lock(boucle_);
   demande_ = horloge_().count();  // a stall is counted from the uncork
   if (flux_ != nullptr && pa_stream_get_state(flux_) == PA_STREAM_READY) {
+    rafraichit(flux_);
     if (pa_operation* o = pa_stream_cork(flux_, 0, nullptr, nullptr)) pa_operation_unref(o);
   }
   pa_threaded_mainloop_unlock(boucle_);

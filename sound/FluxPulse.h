@@ -73,6 +73,8 @@ class FluxPulse {
   static void rappelFlux(pa_stream* s, void* u);
   static void rappelEcriture(pa_stream* s, std::size_t n, void* u);
   static void rappelSousAlim(pa_stream* s, void* u);
+  static void rappelHorloge(pa_stream* s, int succes, void* u);
+  void rafraichit(pa_stream* s);  // asks for a fresh timing update
   void creeFlux();  // under the main loop's lock, once the context is ready
   void signale();
   void perte(const std::string& raison);
@@ -89,6 +91,11 @@ class FluxPulse {
   std::atomic<std::int64_t> demande_{0};
   std::atomic<int> sousAlim_{0};
   std::atomic<std::int64_t> ecrites_{0};
+  // The main loop's thread only. Interpolated timing runs on while the
+  // server is kept waiting: after a gap between requests or an underflow,
+  // the latency is not read until a fresh update has come.
+  bool fraiche_ = true;
+  std::chrono::nanoseconds precedente_{0};
 
   // For ouvre() only: woken by the callbacks, never held across a library call.
   std::mutex verrou_;
