@@ -148,7 +148,7 @@ bool SynthFluide::ouvrePilote() {
         return true;
       }
       flux.reset();  // its thread ends here
-      echec("sortie audio " + nom, raison);
+      echec("sortie audio " + nom, "ne s'ouvre pas (PulseAudio: " + raison + ")");
       continue;
     }
     fluid_settings_setstr(settings_, "audio.driver", nom.c_str());
