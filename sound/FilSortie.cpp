@@ -22,14 +22,13 @@ struct Fil {
   std::condition_variable cv;
   ReglagesFil reglages = reglagesFil();
 
-  // Looking for the output: the worker owns liste until prete.
+  // Looking for the output (etat recherche): the worker owns liste until
+  // the search ends, and the GUI thread from then on (rendue).
   bool prepare = false;
   ListePeripheriques liste;
   Diagnostic diag;
   nanoseconds debut{0};
-  bool prete = false;
   bool rendue = false;  // the GUI thread has taken the list back
-  bool abandonne = false;
 
   // The output's life: etat changes only through passe() (EtatSortie.h).
   std::shared_ptr<Instrument> instrument;  // kept by the worker until it ends
@@ -41,7 +40,6 @@ struct Fil {
   bool demande = false;     // the GUI thread asks for an output
   bool examen = false;      // the GUI thread asks for an examination now
   bool fin = false;
-  bool fini = false;
   bool muet = false;        // "no sound now" said on stderr, not yet lifted
   std::atomic<std::int64_t> activite{0};  // ns on systeme()'s clock: last message or figure
 
@@ -84,7 +82,7 @@ std::string nomSortie(const Fil& f) {
 void Fil::tourne() {
   if (prepare) cherche();
   std::unique_lock<std::mutex> l(m);
-  if (abandonne) return;  // nobody reads anything here any more
+  if (etat == EtatSortie::abandonnee) return;  // nobody reads anything here any more
   l.unlock();
   vit();
 }
@@ -104,7 +102,6 @@ void Fil::cherche() {
   }
   std::lock_guard<std::mutex> l(m);
   passe(EvenementSortie::trouvee);
-  prete = true;
   cv.notify_all();
 }
 
@@ -159,13 +156,12 @@ void Fil::vit() {
     l.lock();
     occupe = false;
   }
-  passe(EvenementSortie::fin);
   std::shared_ptr<Instrument> dernier = std::move(instrument);
   audio = nullptr;
   l.unlock();
   dernier.reset();  // the synthesiser goes here, its output already closed
   l.lock();
-  fini = true;
+  passe(EvenementSortie::fin);
   cv.notify_all();
 }
 
@@ -281,8 +277,7 @@ std::shared_ptr<Fil> lance(ListePeripheriques* liste) {
 // Leaves f behind: whatever it still does, it does on its own.
 void abandonne(const std::shared_ptr<Fil>& f) {
   std::lock_guard<std::mutex> l(f->m);
-  f->abandonne = true;
-  f->passe(EvenementSortie::delai);
+  f->passe(EvenementSortie::delai);  // a search left behind; an output's end goes on alone
   f->fin = true;
   f->cv.notify_all();
 }
@@ -330,7 +325,7 @@ ListePeripheriques attendPreparation() {
   if (!preparationEnCours()) return {};
   Fil& f = *courant;
   std::unique_lock<std::mutex> l(f.m);
-  if (attendJusqua(f, l, f.debut + f.reglages.borneDemarrage, [&] { return f.prete; })) {
+  if (attendJusqua(f, l, f.debut + f.reglages.borneDemarrage, [&] { return f.etat != EtatSortie::recherche; })) {
     f.rendue = true;  // the list is the GUI thread's from now on
     diagnosticPrincipal.reprend(f.diag);
     return std::move(f.liste);
@@ -435,14 +430,14 @@ void termine() {
   if (!courant) return;
   std::shared_ptr<Fil> f = std::move(courant);
   std::unique_lock<std::mutex> l(f->m);
-  if (f->prepare && !f->prete) {  // still looking: nothing to wait for
+  if (f->etat == EtatSortie::recherche) {  // still looking: nothing to wait for
     l.unlock();
     abandonne(f);
     return;
   }
   f->fin = true;
   f->cv.notify_all();
-  if (!attendJusqua(*f, l, maintenant() + f->reglages.borneFin, [&] { return f->fini; })) {
+  if (!attendJusqua(*f, l, maintenant() + f->reglages.borneFin, [&] { return f->etat == EtatSortie::finie; })) {
     const std::string nom = nomSortie(*f);
     l.unlock();
     journal("son: la sortie " + nom + " ne se ferme pas ; fin sans l'attendre");

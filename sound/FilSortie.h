@@ -10,11 +10,16 @@
 // of the program included. Stderr then says which step hung.
 //
 // Then, when the opened instrument has an audio output (SortieAudio), the
-// same worker keeps it: it closes it after `repos` with nothing sounding,
-// notices when it stops rendering (a sound server that went away), opens it
-// again ahead of the next figure, and closes it at the end. Creating and
-// deleting an audio driver, which can block on a hung server, happens only
-// there, never on the GUI thread, and one driver at most renders at a time.
+// same worker keeps it, through the states and transitions of EtatSortie.h
+// (its diagram is there): our PulseAudio stream is corked after `repos` with
+// nothing sounding and uncorked for the next figure, stalled (figures silent,
+// one line) when its server asks for nothing for 2 s, and lost only when the
+// server says so, then opened again ahead of the next figure; an output
+// without a word of its own (FluidSynth's ALSA driver) is closed when idle
+// and lost when its sample clock stands still for 1 s. Opening and closing,
+// which can block on a hung server, happen only there, never on the GUI
+// thread, and one output at most renders at a time. No lock of ours is held
+// across a library call or a stderr line.
 //
 // Every function below is for the GUI thread. Waits are bounded on
 // systeme()'s clock.
