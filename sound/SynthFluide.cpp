@@ -210,8 +210,9 @@ void SynthFluide::reprend() {
 
 void SynthFluide::nouveauCalage(const std::string& pilote) {
   // The sample clock stood still while nothing rendered: the next driver's
-  // first call sets the mapping again, as at the start.
-  const auto maintenant = systeme().monotone();
+  // first call sets the mapping again, as at the start. With an output this
+  // runs on its worker: the thread-safe clock, not the program's system.
+  const auto maintenant = reglages_.pilotes.empty() ? systeme().monotone() : reglages_.horloge();
   const auto rendu = std::chrono::nanoseconds(std::int64_t{1'000'000'000} * rendus_.load() / reglages_.frequence);
   std::lock_guard<std::mutex> l(verrou_);
   calage_ = std::make_unique<CalageSon>(reglagesCalage(pilote), maintenant - rendu);
@@ -239,7 +240,7 @@ SynthFluide::~SynthFluide() {
         std::lock_guard<std::mutex> l(verrou_);
         if (file_.empty()) break;
       }
-      systeme().dormir(5);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // on the worker, not the GUI thread
     }
     fermeAudio();  // the driver before the synthesiser it renders
   }

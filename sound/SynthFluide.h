@@ -52,15 +52,9 @@ struct ReglagesSynth {
   // Tried in order; never jack. Empty: offline, rend() drives the clock.
   std::vector<std::string> pilotes = {"pulseaudio", "alsa"};
   int frequence = 44100;      // samples per second
-  // 2048 x 2 frames (2 x 46 ms). FluidSynth's PulseAudio driver ignores the
-  // number of periods: its stream holds one period (tlength), so the sound
-  // server's data runs dry whenever a write waits longer than one period.
-  // With the machine compiling on both cores and writing to disk, the
-  // server kept the driver's writes waiting 30-130 ms at times: with 1024
-  // frames (23 ms) a first question in two came out of rhythm (a note up
-  // to 80 ms late, gaps of 400 and 600 ms), with 2048 none in ten did. The
-  // cost is latency (see latenceEchantillons); the timing of notes does not
-  // depend on it.
+  // FluidSynth's ALSA driver (no sound server): 2048 x 2 frames (2 x 46
+  // ms). The cost is latency (see latenceEchantillons); the timing of notes
+  // does not depend on it.
   int taillePeriode = 2048;  // frames per audio period
   int periodes = 2;          // periods in the audio buffer
   // FluidSynth's 0.2 is quiet: with TimGM6mb a single note then peaks at
@@ -69,7 +63,9 @@ struct ReglagesSynth {
   double gain = 1.2;
   // Our PulseAudio stream's target latency: what the server holds ahead of
   // the ear. Under two busy loops and a disk writer a plain client of the
-  // server played without dropout at 50 ms, with some at 20 ms.
+  // server played without dropout at 50 ms, with some at 20 ms; ours keeps
+  // every loaded first question on its grid at 50 ms, with the A 65-150 ms
+  // after the click.
   std::chrono::milliseconds cible{50};
   // Send time to hearing on PulseAudio: the stream's latency and one
   // server request's worth of rendering ahead of it.
