@@ -62,14 +62,15 @@ struct ReglagesSynth {
   // chord near -6 dBFS, leaving room for a louder soundfont.
   double gain = 1.2;
   // Our PulseAudio stream's target latency: what the server holds ahead of
-  // the ear. Under two busy loops and a disk writer a plain client of the
-  // server played without dropout at 50 ms, with some at 20 ms; ours keeps
-  // every loaded first question on its grid at 50 ms, with the A 65-150 ms
-  // after the click.
-  std::chrono::milliseconds cible{50};
-  // Send time to hearing on PulseAudio: the stream's latency and one
-  // server request's worth of rendering ahead of it.
-  std::chrono::milliseconds avancePulse{75};
+  // the ear; rhythm comes before latency. With two busy loops, a disk writer
+  // and other compiles (load 20 on two cores), at 50 ms the first question
+  // kept its rhythm in 3 launches of 10 (gaps of 330-667 ms: our thread
+  // rendered too late), at 100 ms in 8 of 10 (one gap of 571 ms), the A
+  // 73-196 ms after the click.
+  std::chrono::milliseconds cible{100};
+  // Send time to hearing on PulseAudio: the stream's latency and a quarter
+  // of it for a request served late.
+  std::chrono::milliseconds avancePulse{125};
   // How long opening the stream may take before ALSA is tried.
   std::chrono::milliseconds borneOuverture{1000};
   // The clock messages are sent on (systeme().monotone() in the program),
