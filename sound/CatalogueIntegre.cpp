@@ -1,4 +1,4 @@
-// The back ends linked into the executable (tests, benchmarks).
+// The back ends linked into the executable.
 #include "Moteurs.h"
 
 ListePeripheriques catalogueSon() { return peripheriquesMoteurs(); }

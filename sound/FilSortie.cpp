@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Diagnostic.h"
+#include "EtatSortie.h"
 #include "Journal.h"
 #include "SortieAudio.h"
 #include "Systeme.h"
@@ -21,32 +22,35 @@ struct Fil {
   std::condition_variable cv;
   ReglagesFil reglages = reglagesFil();
 
-  // Looking for the output: the worker owns liste until prete.
+  // Looking for the output (etat recherche): the worker owns liste until
+  // the search ends, and the GUI thread from then on (rendue).
   bool prepare = false;
   ListePeripheriques liste;
   Diagnostic diag;
   nanoseconds debut{0};
-  bool prete = false;
   bool rendue = false;  // the GUI thread has taken the list back
-  bool abandonne = false;
 
-  // The output's life.
+  // The output's life: etat changes only through passe() (EtatSortie.h).
   std::shared_ptr<Instrument> instrument;  // kept by the worker until it ends
   SortieAudio* audio = nullptr;
+  EtatSortie etat = EtatSortie::fermee;
   bool adopte = false;      // audio just handed over
-  bool ouverte = false;     // an output renders
-  bool occupe = false;      // the worker is in an open or close call
+  bool occupe = false;      // the worker is in a library call that may block (open, close)
   nanoseconds depuis{0};    // since when
   bool demande = false;     // the GUI thread asks for an output
   bool examen = false;      // the GUI thread asks for an examination now
   bool fin = false;
-  bool fini = false;
   bool muet = false;        // "no sound now" said on stderr, not yet lifted
   std::atomic<std::int64_t> activite{0};  // ns on systeme()'s clock: last message or figure
 
+  void passe(EvenementSortie e) {
+    if (const auto n = transition(etat, e)) etat = *n;
+  }
+  bool rend() const { return etat == EtatSortie::ouverte || etat == EtatSortie::bloquee; }
   void tourne();
   void cherche();
   void vit();
+  void surveille(std::unique_lock<std::mutex>& l, RegleSortie& regle);
   void ouvre(std::unique_lock<std::mutex>& l);
   void ferme(std::unique_lock<std::mutex>& l, bool perdue);
 };
@@ -78,7 +82,7 @@ std::string nomSortie(const Fil& f) {
 void Fil::tourne() {
   if (prepare) cherche();
   std::unique_lock<std::mutex> l(m);
-  if (abandonne) return;  // nobody reads anything here any more
+  if (etat == EtatSortie::abandonnee) return;  // nobody reads anything here any more
   l.unlock();
   vit();
 }
@@ -97,7 +101,7 @@ void Fil::cherche() {
     diag.etape("");
   }
   std::lock_guard<std::mutex> l(m);
-  prete = true;
+  passe(EvenementSortie::trouvee);
   cv.notify_all();
 }
 
@@ -108,46 +112,101 @@ void Fil::vit() {
   for (;;) {
     if (adopte) {
       adopte = false;
-      ouverte = audio->audioOuvert();
+      etat = EtatSortie::fermee;
+      if (audio->audioOuvert()) {
+        passe(EvenementSortie::ouvre);
+        passe(EvenementSortie::prete);
+      }
       regle.ouverte(maintenant(), audio->echantillons());
     }
     if (fin) break;
-    if (audio != nullptr && ouverte) {
-      const auto decision = regle.examine(maintenant(), audio->echantillons(), nanoseconds(activite.load()));
-      if (decision != RegleSortie::Decision::rien) ferme(l, decision == RegleSortie::Decision::perdue);
-    }
-    if (demande && audio != nullptr && !ouverte && !fin) {
-      ouvre(l);
-      if (ouverte) regle.ouverte(maintenant(), audio->echantillons());
+    if (audio != nullptr && rend()) surveille(l, regle);
+    if (demande && audio != nullptr && !fin) {
+      if (etat == EtatSortie::enVeille) {
+        if (audio->signaux().perdue) {  // gone while corked
+          passe(EvenementSortie::echec);
+          ferme(l, true);
+        } else {
+          audio->reveil();  // asynchronous: the server's answer is not waited for
+          activite = maintenant().count();
+          passe(EvenementSortie::reveil);
+        }
+      }
+      if (etat == EtatSortie::fermee) {
+        ouvre(l);
+        if (etat == EtatSortie::ouverte) regle.ouverte(maintenant(), audio->echantillons());
+      }
     }
     if (demande || examen) {
       demande = examen = false;
       cv.notify_all();
     }
-    if (audio != nullptr && ouverte) {
+    if (audio != nullptr && rend()) {
       cv.wait_for(l, reglages.pas, aFaire);
     } else {
-      cv.wait(l, aFaire);
+      cv.wait(l, aFaire);  // closed or corked: nothing to watch, no processor used
     }
   }
-  if (audio != nullptr && ouverte) {
+  if (audio != nullptr && etat != EtatSortie::fermee) {
     occupe = true;
+    const bool finir = rend();
     l.unlock();
-    audio->laisseFinir();
+    if (finir) audio->laisseFinir();
     audio->fermeAudio();
     l.lock();
-    ouverte = occupe = false;
+    occupe = false;
   }
   std::shared_ptr<Instrument> dernier = std::move(instrument);
   audio = nullptr;
   l.unlock();
-  dernier.reset();  // the synthesiser goes here, its driver already closed
+  dernier.reset();  // the synthesiser goes here, its output already closed
   l.lock();
-  fini = true;
+  passe(EvenementSortie::fin);
   cv.notify_all();
 }
 
+// An open output, every `pas`: an output with a word of its own on its state
+// is lost only when it says so, and stalled (not lost) when the server asks
+// for nothing; it is corked when idle. The others are judged by their sample
+// clock and closed when idle.
+void Fil::surveille(std::unique_lock<std::mutex>& l, RegleSortie& regle) {
+  const nanoseconds t = maintenant();
+  const SortieAudio::Signaux s = audio->signaux();
+  if (!s.suivis) {
+    const auto decision = regle.examine(t, audio->echantillons(), nanoseconds(activite.load()));
+    if (decision == RegleSortie::Decision::perdue) passe(EvenementSortie::echec);
+    if (decision != RegleSortie::Decision::rien) ferme(l, decision == RegleSortie::Decision::perdue);
+    return;
+  }
+  if (s.perdue) {
+    passe(EvenementSortie::echec);
+    ferme(l, true);
+    return;
+  }
+  const bool silence = t - s.derniereDemande >= reglages.regles.blocage;
+  if (etat == EtatSortie::ouverte && silence) {
+    passe(EvenementSortie::silence);
+    audio->muette(true);
+    const std::string nom = nomSortie(*this);
+    l.unlock();
+    journal("son: le serveur de son ne demande plus rien à la sortie " + nom +
+            " depuis 2 s (machine surchargée ?) ; les figures restent muettes en attendant");
+    l.lock();
+  } else if (etat == EtatSortie::bloquee && !silence) {
+    passe(EvenementSortie::demande);
+    audio->muette(false);
+  }
+  if (etat == EtatSortie::ouverte && t - nanoseconds(activite.load()) >= reglages.regles.repos) {
+    if (audio->veille()) {
+      passe(EvenementSortie::repos);
+    } else {
+      ferme(l, false);
+    }
+  }
+}
+
 void Fil::ouvre(std::unique_lock<std::mutex>& l) {
+  passe(EvenementSortie::ouvre);
   occupe = true;
   depuis = maintenant();
   l.unlock();
@@ -161,35 +220,43 @@ void Fil::ouvre(std::unique_lock<std::mutex>& l) {
     } catch (...) {
     }
   }
+  std::string ligne;
   l.lock();
   occupe = false;
-  ouverte = ok;
+  passe(ok ? EvenementSortie::prete : EvenementSortie::echec);
   if (ok) {
     activite = maintenant().count();
-    if (muet) journal("son: la sortie " + nomSortie(*this) + " rend de nouveau");
+    if (muet) ligne = "son: la sortie " + nomSortie(*this) + " rend de nouveau";
     muet = false;
   } else if (!muet) {
-    journal("son: la sortie audio ne s'ouvre plus, le programme continue sans son (" + essai.ligne() + ")");
+    ligne = "son: la sortie audio ne s'ouvre plus, le programme continue sans son (" + essai.ligne() + ")";
     muet = true;
   }
   cv.notify_all();
+  if (!ligne.empty()) {  // stderr is never written with the lock held
+    l.unlock();
+    journal(ligne);
+    l.lock();
+  }
 }
 
 void Fil::ferme(std::unique_lock<std::mutex>& l, bool perdue) {
+  std::string ligne;
   if (perdue && !muet) {
     const std::string dit = messagesSansCollecte();
-    journal("son: la sortie " + nomSortie(*this) +
+    ligne = "son: la sortie " + nomSortie(*this) +
             " ne rend plus rien (serveur de son arrêté ?) ; sans son, elle sera rouverte à la prochaine question" +
-            (dit.empty() ? "" : " (" + dit + ")"));
+            (dit.empty() ? "" : " (" + dit + ")");
     muet = true;
   }
   occupe = true;
   depuis = maintenant();
   l.unlock();
+  if (!ligne.empty()) journal(ligne);
   audio->fermeAudio();  // may block on a hung server: only this thread waits
   l.lock();
   occupe = false;
-  ouverte = false;
+  passe(EvenementSortie::ferme);
   cv.notify_all();
 }
 
@@ -198,6 +265,7 @@ std::shared_ptr<Fil> lance(ListePeripheriques* liste) {
   f->debut = maintenant();
   f->activite = f->debut.count();
   if (liste != nullptr) {
+    f->etat = EtatSortie::recherche;
     f->prepare = true;
     f->liste = std::move(*liste);
   }
@@ -209,7 +277,7 @@ std::shared_ptr<Fil> lance(ListePeripheriques* liste) {
 // Leaves f behind: whatever it still does, it does on its own.
 void abandonne(const std::shared_ptr<Fil>& f) {
   std::lock_guard<std::mutex> l(f->m);
-  f->abandonne = true;
+  f->passe(EvenementSortie::delai);  // a search left behind; an output's end goes on alone
   f->fin = true;
   f->cv.notify_all();
 }
@@ -257,7 +325,7 @@ ListePeripheriques attendPreparation() {
   if (!preparationEnCours()) return {};
   Fil& f = *courant;
   std::unique_lock<std::mutex> l(f.m);
-  if (attendJusqua(f, l, f.debut + f.reglages.borneDemarrage, [&] { return f.prete; })) {
+  if (attendJusqua(f, l, f.debut + f.reglages.borneDemarrage, [&] { return f.etat != EtatSortie::recherche; })) {
     f.rendue = true;  // the list is the GUI thread's from now on
     diagnosticPrincipal.reprend(f.diag);
     return std::move(f.liste);
@@ -309,16 +377,28 @@ void avantFigure() {
   // is waited for within the same bound from its own start: one that hangs
   // is not waited on again by every figure.
   const nanoseconds limite = (f.occupe ? f.depuis : t) + f.reglages.borneFigure;
-  // The worker looks first whether the output still renders, then opens one if none does.
+  // The worker looks first whether the output still renders, then uncorks
+  // or opens one if none does.
   f.demande = true;
   f.cv.notify_all();
   attendJusqua(f, l, limite, [&] { return !f.adopte && !f.demande && !f.occupe; });
+  if (!f.rend()) return;  // closed: the figure plays silently with its normal timing
+  // What sounds may still be loading (the soundfont): the whole question
+  // waits for it, bounded; past that it plays silently, said once.
+  SortieAudio* a = f.audio;  // released only by the worker's end, which this thread starts
+  l.unlock();
+  const nanoseconds reste = t + f.reglages.bornePret - maintenant();
+  if (!a->attendPret(std::max(reste, nanoseconds(0))))
+    journal("son: le synthétiseur n'est pas prêt après " +
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(f.reglages.bornePret).count()) +
+            " ms ; cette question reste muette");
 }
 
 void bientot() {
   if (!courant) return;
   std::lock_guard<std::mutex> l(courant->m);
-  if (courant->audio == nullptr || courant->ouverte || courant->occupe) return;
+  if (courant->audio == nullptr || courant->occupe) return;
+  if (courant->etat != EtatSortie::fermee && courant->etat != EtatSortie::enVeille) return;
   courant->activite = maintenant().count();
   courant->demande = true;
   courant->cv.notify_all();
@@ -337,21 +417,27 @@ void examine() {
 bool audioOuvert() {
   if (!courant) return false;
   std::lock_guard<std::mutex> l(courant->m);
-  return courant->audio != nullptr && courant->ouverte;
+  return courant->audio != nullptr && courant->rend();
+}
+
+EtatSortie etat() {
+  if (!courant) return EtatSortie::fermee;
+  std::lock_guard<std::mutex> l(courant->m);
+  return courant->etat;
 }
 
 void termine() {
   if (!courant) return;
   std::shared_ptr<Fil> f = std::move(courant);
   std::unique_lock<std::mutex> l(f->m);
-  if (f->prepare && !f->prete) {  // still looking: nothing to wait for
+  if (f->etat == EtatSortie::recherche) {  // still looking: nothing to wait for
     l.unlock();
     abandonne(f);
     return;
   }
   f->fin = true;
   f->cv.notify_all();
-  if (!attendJusqua(*f, l, maintenant() + f->reglages.borneFin, [&] { return f->fini; })) {
+  if (!attendJusqua(*f, l, maintenant() + f->reglages.borneFin, [&] { return f->etat == EtatSortie::finie; })) {
     const std::string nom = nomSortie(*f);
     l.unlock();
     journal("son: la sortie " + nom + " ne se ferme pas ; fin sans l'attendre");

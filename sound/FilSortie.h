@@ -10,11 +10,16 @@
 // of the program included. Stderr then says which step hung.
 //
 // Then, when the opened instrument has an audio output (SortieAudio), the
-// same worker keeps it: it closes it after `repos` with nothing sounding,
-// notices when it stops rendering (a sound server that went away), opens it
-// again ahead of the next figure, and closes it at the end. Creating and
-// deleting an audio driver, which can block on a hung server, happens only
-// there, never on the GUI thread, and one driver at most renders at a time.
+// same worker keeps it, through the states and transitions of EtatSortie.h
+// (its diagram is there): our PulseAudio stream is corked after `repos` with
+// nothing sounding and uncorked for the next figure, stalled (figures silent,
+// one line) when its server asks for nothing for 2 s, and lost only when the
+// server says so, then opened again ahead of the next figure; an output
+// without a word of its own (FluidSynth's ALSA driver) is closed when idle
+// and lost when its sample clock stands still for 1 s. Opening and closing,
+// which can block on a hung server, happen only there, never on the GUI
+// thread, and one output at most renders at a time. No lock of ours is held
+// across a library call or a stderr line.
 //
 // Every function below is for the GUI thread. Waits are bounded on
 // systeme()'s clock.
@@ -22,6 +27,7 @@
 #include <memory>
 
 #include "Diagnostic.h"
+#include "EtatSortie.h"
 #include "Instrument.h"
 #include "Peripheriques.h"
 #include "RegleSortie.h"
@@ -31,6 +37,9 @@ struct ReglagesFil {
   // Ahead of a figure, how long the GUI thread waits for an output to open:
   // the reference A must sound within 150 ms of the click.
   std::chrono::nanoseconds borneFigure = std::chrono::milliseconds(100);
+  // Ahead of a question, how long it may wait for what sounds to be ready
+  // (the soundfont loading), counted from the click; past that it is silent.
+  std::chrono::nanoseconds bornePret = std::chrono::milliseconds(500);
   // At the end, for the last messages to be heard and the output to close.
   std::chrono::nanoseconds borneFin = std::chrono::seconds(1);
   // How often the worker looks at an open output (real time): a lost output
@@ -76,6 +85,8 @@ void bientot();
 void examine();
 // Whether an audio output renders now (false without one).
 bool audioOuvert();
+// The state of the output in force (fermee without one).
+EtatSortie etat();
 
 // The end: the last messages heard and the output closed, at most borneFin;
 // an abandoned or hung worker is left behind without waiting. Safe to call

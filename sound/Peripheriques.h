@@ -11,10 +11,8 @@ using ListePeripheriques = std::vector<std::unique_ptr<Peripherique>>;
 
 ListePeripheriques peripheriquesParDefaut();
 
-// The back ends that need the sound libraries, the head of the default list.
-// Defined by the executable itself, one of two ways: loaded from the sound
-// module (the program, CatalogueModule.cpp) or linked in (tests and
-// benchmarks, CatalogueIntegre.cpp).
+// The back ends that need the sound libraries, the head of the default list
+// (CatalogueIntegre.cpp).
 ListePeripheriques catalogueSon();
 
 // Replaces the list for the next midiOutGetNumDevs / midiOutOpen (tests),

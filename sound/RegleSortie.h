@@ -10,6 +10,9 @@
 struct ReglesSortie {
   std::chrono::nanoseconds perte = std::chrono::seconds(1);
   std::chrono::nanoseconds repos = std::chrono::seconds(10);
+  // An output with a word of its own (our PulseAudio stream) is stalled,
+  // never lost, when its server asks for nothing this long.
+  std::chrono::nanoseconds blocage = std::chrono::seconds(2);
 };
 
 class RegleSortie {

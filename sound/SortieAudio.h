@@ -4,6 +4,7 @@
 // synthesiser and its audio driver). Only the output's worker (FilSortie.h)
 // calls these, one at a time; the instrument's messages keep coming from the
 // GUI thread meanwhile.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -28,4 +29,22 @@ class SortieAudio {
   virtual void laisseFinir() = 0;
   // The audio output in use or last used ("pulseaudio"); "" before any.
   virtual std::string nomAudio() const = 0;
+
+  // An output with a word of its own on its state (our PulseAudio stream):
+  // lost only when it says so, stalled when it asks for nothing. The others
+  // (FluidSynth's ALSA driver) are judged by their sample clock.
+  struct Signaux {
+    bool suivis = false;
+    bool perdue = false;
+    std::chrono::nanoseconds derniereDemande{0};  // on the worker's clock
+  };
+  virtual Signaux signaux() const { return {}; }
+  // Idle without closing: false when the output cannot (then it is closed).
+  virtual bool veille() { return false; }
+  virtual void reveil() {}
+  // While stalled, messages are dropped rather than played late.
+  virtual void muette(bool) {}
+  // Waits at most `borne` (real time, on the GUI thread ahead of a figure)
+  // for what sounds to be ready (a soundfont loading): whether it is.
+  virtual bool attendPret(std::chrono::nanoseconds) { return true; }
 };

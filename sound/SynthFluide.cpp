@@ -89,7 +89,6 @@ bool SynthFluide::creeSynth() {
     echec("FluidSynth", "synthétiseur non créé");
     return false;
   }
-  synthPret_.store(true, std::memory_order_release);
   return true;
 }
 
@@ -97,6 +96,9 @@ bool SynthFluide::chargeSoundfont() {
   const bool charge = fluid_synth_sfload(synth_, reglages_.soundfont.c_str(), 1) != FLUID_FAILED;
   if (!charge) echec("soundfont " + reglages_.soundfont, "chargement refusé");
   oublieMessages();
+  // From now on the output renders through the synthesiser: the load, which
+  // holds its lock, is over.
+  if (charge) synthPret_.store(true, std::memory_order_release);
   return charge;
 }
 
@@ -133,6 +135,22 @@ bool SynthFluide::ouvrePilote() {
     if (nom == "jack") continue;  // needs a server of its own, and crashes without one
     oublieMessages();
     if (Diagnostic* d = diagnosticEnCours()) d->etape("sortie audio " + nom);
+    if (nom == "pulseaudio") {
+      nouveauCalage(nom);
+      auto flux = std::make_unique<FluxPulse>(static_cast<FluxPulse::Source&>(*this), reglages_.horloge,
+                                              FluxPulse::Reglages{reglages_.frequence, reglages_.cible});
+      std::string raison;
+      if (flux->ouvre(reglages_.borneOuverture, raison)) {
+        flux_ = std::move(flux);
+        pilote_ = nom;
+        muet_ = false;
+        rend_ = true;
+        return true;
+      }
+      flux.reset();  // its thread ends here
+      echec("sortie audio " + nom, "ne s'ouvre pas (PulseAudio: " + raison + ")");
+      continue;
+    }
     fluid_settings_setstr(settings_, "audio.driver", nom.c_str());
     nouveauCalage(nom);  // how much this driver buffers
     driver_ = new_fluid_audio_driver2(settings_, &SynthFluide::rappelAudio, this);
@@ -149,23 +167,52 @@ bool SynthFluide::ouvrePilote() {
 
 void SynthFluide::fermeAudio() {
   rend_ = false;
-  if (driver_ != nullptr) delete_fluid_audio_driver(driver_);  // its thread stops before this returns
+  flux_.reset();  // its thread stops before this returns
+  if (driver_ != nullptr) delete_fluid_audio_driver(driver_);  // likewise
   driver_ = nullptr;
+}
+
+SortieAudio::Signaux SynthFluide::signaux() const {
+  Signaux s;
+  if (!flux_) return s;
+  s.suivis = true;
+  s.perdue = flux_->perdu();
+  s.derniereDemande = flux_->derniereDemande();
+  return s;
+}
+
+bool SynthFluide::veille() {
+  if (!flux_) return false;
+  flux_->veille();
+  return true;
+}
+
+void SynthFluide::reveil() {
+  if (!flux_) return;
+  {
+    std::lock_guard<std::mutex> l(verrou_);
+    file_.clear();  // nothing from before the pause
+  }
+  // The heard position stood still while corked: the next request maps anew.
+  recale_ = true;
+  muet_ = false;
+  flux_->reveil();
 }
 
 void SynthFluide::reprend() {
   {
     std::lock_guard<std::mutex> l(verrou_);
     file_.clear();
-    if (synthPret_.load(std::memory_order_acquire)) fluid_synth_all_sounds_off(synth_, -1);
   }
+  if (synthPret_.load(std::memory_order_acquire)) fluid_synth_all_sounds_off(synth_, -1);
   nouveauCalage(pilote_);
 }
 
 void SynthFluide::nouveauCalage(const std::string& pilote) {
   // The sample clock stood still while nothing rendered: the next driver's
-  // first call sets the mapping again, as at the start.
-  const auto maintenant = systeme().monotone();
+  // first call sets the mapping again, as at the start. With an output this
+  // runs on its worker: the thread-safe clock, not the program's system.
+  const auto maintenant = reglages_.pilotes.empty() ? systeme().monotone() : reglages_.horloge();
   const auto rendu = std::chrono::nanoseconds(std::int64_t{1'000'000'000} * rendus_.load() / reglages_.frequence);
   std::lock_guard<std::mutex> l(verrou_);
   calage_ = std::make_unique<CalageSon>(reglagesCalage(pilote), maintenant - rendu);
@@ -185,7 +232,7 @@ void SynthFluide::laisseFinir() {
 
 SynthFluide::~SynthFluide() {
   if (chargeur_.joinable()) chargeur_.join();  // the load cannot be interrupted: tens of ms
-  if (driver_ != nullptr) {
+  if (driver_ != nullptr || flux_) {
     // Let the last scheduled messages (the closing All Notes Off) be heard.
     const int attenteMax = static_cast<int>(latenceMs()) + 200;
     for (int attendu = 0; attendu < attenteMax; attendu += 5) {
@@ -193,7 +240,7 @@ SynthFluide::~SynthFluide() {
         std::lock_guard<std::mutex> l(verrou_);
         if (file_.empty()) break;
       }
-      systeme().dormir(5);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // on the worker, not the GUI thread
     }
     fermeAudio();  // the driver before the synthesiser it renders
   }
@@ -205,6 +252,15 @@ CalageSon::Reglages SynthFluide::reglagesCalage(const std::string& pilote) const
   CalageSon::Reglages c;
   c.frequence = reglages_.frequence;
   c.avance = reglages_.latenceEchantillons();
+  if (pilote == "pulseaudio") {
+    // Readings are the frame heard at each request, from the stream's own
+    // latency: exact, so each one counts (no window), and a drop is the
+    // output really falling behind.
+    c.avance = static_cast<std::int64_t>(reglages_.avancePulse.count()) * reglages_.frequence / 1000;
+    c.fenetre = std::chrono::nanoseconds(0);
+    c.tampon = std::chrono::hours(1);
+    return c;
+  }
   // What the driver holds ahead of the ear when it calls: ALSA's buffer of
   // every period; PulseAudio's stream one period only (FluidSynth asks for a
   // target length of one period), so there a call late by more than a
@@ -221,13 +277,13 @@ CalageSon::Reglages SynthFluide::reglagesCalage(const std::string& pilote) const
 void SynthFluide::envoie(std::uint32_t message) { envoiePrevu(message, systeme().monotone()); }
 
 void SynthFluide::envoiePrevu(std::uint32_t message, std::chrono::nanoseconds prevu) {
-  // A note or a sound's choice needs the soundfont: once, ahead of the first
-  // figure, wait for its load (done long before a user can ask for one).
-  const int type = static_cast<int>(message & 0xF0);
-  if ((type == 0x90 || type == 0xC0) && chargeur_.joinable()) attendSoundfont(std::chrono::seconds(2));
+  // Until the soundfont is loaded nothing renders through the synthesiser:
+  // a message then is dropped (the figure waits for the load beforehand,
+  // bounded, attendPret).
+  if (!reglages_.pilotes.empty() && !synthPret_.load(std::memory_order_acquire)) return;
   const auto envoi = std::min(prevu, systeme().monotone());
   std::lock_guard<std::mutex> l(verrou_);
-  if (!reglages_.pilotes.empty() && !rend_) return;  // no driver renders now
+  if (!reglages_.pilotes.empty() && (!rend_ || muet_)) return;  // no driver renders now
   // With a driver, messages more than a second overdue mean nothing renders
   // any more (the sound server went away): drop them rather than pile up.
   while (!reglages_.pilotes.empty() && !file_.empty() && file_.front().envoi < envoi - std::chrono::seconds(1))
@@ -237,18 +293,31 @@ void SynthFluide::envoiePrevu(std::uint32_t message, std::chrono::nanoseconds pr
 
 void SynthFluide::appliqueEcheances(std::chrono::nanoseconds rendu) {
   const std::int64_t debut = rendus_.load();
-  std::lock_guard<std::mutex> l(verrou_);
-  while (!file_.empty()) {
-    const Evenement e = file_.front();
-    const std::int64_t echeance = calage_->echeance(e.envoi);
-    if (echeance >= debut + bloc) break;
-    file_.pop_front();
-    if (echeance < debut - bloc) ++enRetard_;
-    const int statut = static_cast<int>(e.message & 0xFF);
+  // Taken under the lock, played after it: FluidSynth is never called with it held.
+  constexpr std::size_t lot = 32;
+  std::uint32_t dus[lot];
+  for (std::size_t n = lot; n == lot;) {
+  n = 0;
+  {
+    std::lock_guard<std::mutex> l(verrou_);
+    while (!file_.empty() && n < lot) {
+      const Evenement e = file_.front();
+      const std::int64_t echeance = calage_->echeance(e.envoi);
+      if (echeance >= debut + bloc) break;
+      file_.pop_front();
+      if (echeance < debut - bloc) ++enRetard_;
+      const int statut = static_cast<int>(e.message & 0xFF);
+      const int d2 = static_cast<int>(e.message >> 16 & 0x7F);
+      calage_->joue(e.envoi, debut, rendu, (statut & 0xF0) == 0x90 && d2 > 0);
+      dus[n++] = e.message;
+    }
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t m = dus[k];
+    const int statut = static_cast<int>(m & 0xFF);
     const int canal = statut & 0x0F;
-    const int d1 = static_cast<int>(e.message >> 8 & 0x7F);
-    const int d2 = static_cast<int>(e.message >> 16 & 0x7F);
-    calage_->joue(e.envoi, debut, rendu, (statut & 0xF0) == 0x90 && d2 > 0);
+    const int d1 = static_cast<int>(m >> 8 & 0x7F);
+    const int d2 = static_cast<int>(m >> 16 & 0x7F);
     switch (statut & 0xF0) {
       case 0x90:
         if (d2 > 0) {
@@ -272,13 +341,39 @@ void SynthFluide::appliqueEcheances(std::chrono::nanoseconds rendu) {
         break;
     }
   }
+  }
+}
+
+void SynthFluide::remplit(float* entrelace, int trames, std::int64_t premiere, std::int64_t entendue,
+                          std::chrono::nanoseconds maintenant) {
+  (void)premiere;  // rendus_ counts the same frames: this stream is its only renderer
+  if (recale_.exchange(false)) {
+    // After an uncork: the heard position stood still meanwhile.
+    std::lock_guard<std::mutex> l(verrou_);
+    calage_ = std::make_unique<CalageSon>(reglagesCalage(pilote_), maintenant);
+    calage_->observe(rendus_.load(), maintenant);
+  }
+  if (entendue >= 0) calage_->observe(entendue, maintenant);
+  if (!synthPret_.load(std::memory_order_acquire)) {  // silence until the soundfont is loaded
+    std::fill(entrelace, entrelace + 2 * trames, 0.0f);
+    rendus_ += trames;
+    return;
+  }
+  for (int fait = 0; fait < trames;) {
+    const int k = std::min(bloc, trames - fait);
+    appliqueEcheances(maintenant);
+    float* o = entrelace + 2 * fait;
+    fluid_synth_write_float(synth_, k, o, 0, 2, o, 1, 2);
+    rendus_ += k;
+    fait += k;
+  }
 }
 
 int SynthFluide::rappelAudio(void* donnees, int len, int nfx, float* fx[], int nout, float* out[]) {
   auto* s = static_cast<SynthFluide*>(donnees);
-  const auto maintenant = systeme().monotone();
+  const auto maintenant = s->reglages_.horloge();
   s->calage_->observe(s->rendus_.load(), maintenant);
-  if (!s->synthPret_.load(std::memory_order_acquire)) {  // silence until the synthesiser exists
+  if (!s->synthPret_.load(std::memory_order_acquire)) {  // silence until the soundfont is loaded
     for (int i = 0; i < nout; ++i) std::fill(out[i], out[i] + len, 0.0f);
     s->rendus_ += len;
     return FLUID_OK;

@@ -5,12 +5,19 @@
 // heard onsets keep the MIDI timing whatever the audio buffer size, and a
 // figure keeps its rhythm when the output falls behind.
 //
-// With an audio driver, the driver's thread renders and drives the sample
-// clock, and the synthesiser is made and its soundfont loaded on a thread of
-// its own once the output is open (rendering silence meanwhile): a device is
-// there as soon as the file is a readable SoundFont and an audio output
-// opens, so the start does not wait for them (tens of ms); a note waits for
-// them instead, bounded, and in practice never does.
+// With an audio output, its thread renders and drives the sample clock, and
+// the synthesiser is made and its soundfont loaded on a thread of its own
+// once the output is open (rendering silence, without touching the
+// synthesiser, until the load is over: FluidSynth's load holds the
+// synthesiser's lock for its whole length): a device is there as soon as the
+// file is a readable SoundFont and an audio output opens, so the start does
+// not wait for them (tens of ms); a figure waits for them instead, bounded
+// (attendSoundfont).
+//
+// On PulseAudio the output is our own stream (FluxPulse): the server's
+// requests drive the rendering, and its latency says which sample is heard
+// when, so each message is placed on the sample heard at its due time. On
+// ALSA (no sound server) FluidSynth's own driver renders.
 //
 // Offline (no driver list), nothing renders by itself: whoever calls rend()
 // drives the clock, and time 0 of the sample clock is the moment of creation
@@ -20,6 +27,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +35,7 @@
 #include <vector>
 
 #include "CalageSon.h"
+#include "FluxPulse.h"
 #include "Instrument.h"
 #include "SortieAudio.h"
 
@@ -43,22 +52,31 @@ struct ReglagesSynth {
   // Tried in order; never jack. Empty: offline, rend() drives the clock.
   std::vector<std::string> pilotes = {"pulseaudio", "alsa"};
   int frequence = 44100;      // samples per second
-  // 2048 x 2 frames (2 x 46 ms). FluidSynth's PulseAudio driver ignores the
-  // number of periods: its stream holds one period (tlength), so the sound
-  // server's data runs dry whenever a write waits longer than one period.
-  // With the machine compiling on both cores and writing to disk, the
-  // server kept the driver's writes waiting 30-130 ms at times: with 1024
-  // frames (23 ms) a first question in two came out of rhythm (a note up
-  // to 80 ms late, gaps of 400 and 600 ms), with 2048 none in ten did. The
-  // cost is latency (see latenceEchantillons); the timing of notes does not
-  // depend on it.
+  // FluidSynth's ALSA driver (no sound server): 2048 x 2 frames (2 x 46
+  // ms). The cost is latency (see latenceEchantillons); the timing of notes
+  // does not depend on it.
   int taillePeriode = 2048;  // frames per audio period
   int periodes = 2;          // periods in the audio buffer
   // FluidSynth's 0.2 is quiet: with TimGM6mb a single note then peaks at
   // -31 dBFS. At 1.2 a note peaks near -16 dBFS and the loudest four-note
   // chord near -6 dBFS, leaving room for a louder soundfont.
   double gain = 1.2;
-  // Send time to effect, on the sample clock: one period, so that an event
+  // Our PulseAudio stream's target latency: what the server holds ahead of
+  // the ear; rhythm comes before latency. With two busy loops, a disk writer
+  // and other compiles (load 20 on two cores), at 50 ms the first question
+  // kept its rhythm in 3 launches of 10 (gaps of 330-667 ms: our thread
+  // rendered too late), at 100 ms in 8 of 10 (one gap of 571 ms), the A
+  // 73-196 ms after the click.
+  std::chrono::milliseconds cible{100};
+  // Send time to hearing on PulseAudio: the stream's latency and a quarter
+  // of it for a request served late.
+  std::chrono::milliseconds avancePulse{125};
+  // How long opening the stream may take before ALSA is tried.
+  std::chrono::milliseconds borneOuverture{1000};
+  // The clock messages are sent on (systeme().monotone() in the program),
+  // read on the output's thread: it must be safe to read from any thread.
+  std::function<std::chrono::nanoseconds()> horloge = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
+  // Send time to effect, on the sample clock (FluidSynth's ALSA driver): one period, so that an event
   // always lands after the block the driver has already rendered, and half
   // a period (23 ms) more for a driver call that comes late. Two periods
   // put the reference A 145 ms after the click with the output open and
@@ -67,7 +85,7 @@ struct ReglagesSynth {
   int latenceEchantillons() const { return taillePeriode + taillePeriode / 2; }
 };
 
-class SynthFluide : public Instrument, public SortieAudio {
+class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::Source {
  public:
   // Null when the soundfont is missing, unreadable or not a SoundFont (with
   // drivers; offline: when it does not load) or, with drivers, none opens.
@@ -99,6 +117,13 @@ class SynthFluide : public Instrument, public SortieAudio {
   void reprend() override;
   void laisseFinir() override;
   std::string nomAudio() const override { return pilote_; }
+  Signaux signaux() const override;
+  bool veille() override;
+  void reveil() override;
+  void muette(bool m) override { muet_ = m; }
+  bool attendPret(std::chrono::nanoseconds borne) override {
+    return attendSoundfont(std::chrono::duration_cast<std::chrono::milliseconds>(borne));
+  }
 
   // Offline: renders n frames of stereo audio into gauche and droite.
   void rend(int n, float* gauche, float* droite);
@@ -117,6 +142,8 @@ class SynthFluide : public Instrument, public SortieAudio {
   void finitChargement(bool charge);  // its outcome, for attendSoundfont
   void chargeEnFond();
   bool ouvrePilote();
+  void remplit(float* entrelace, int trames, std::int64_t premiere, std::int64_t entendue,
+               std::chrono::nanoseconds maintenant) override;
   static int rappelAudio(void* donnees, int len, int nfx, float* fx[], int nout, float* out[]);
   void appliqueEcheances(std::chrono::nanoseconds maintenant);
   // The mapping for an output through `pilote` ("" offline), with sample
@@ -132,9 +159,14 @@ class SynthFluide : public Instrument, public SortieAudio {
   ReglagesSynth reglages_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
-  fluid_audio_driver_t* driver_ = nullptr;
+  fluid_audio_driver_t* driver_ = nullptr;  // FluidSynth's driver (ALSA)
+  std::unique_ptr<FluxPulse> flux_;         // or our stream; either one is the worker's
   std::atomic<bool> rend_{false};  // a driver is open and renders
-  std::atomic<bool> synthPret_{false};  // synth_ exists (with a driver, made behind the open output)
+  std::atomic<bool> muet_{false};  // the output is stalled: messages are dropped
+  std::atomic<bool> recale_{false};  // the next rendering starts a new mapping (after an uncork)
+  // synth_ exists with its soundfont loaded: until then nothing renders
+  // through the synthesiser (with a driver, made behind the open output).
+  std::atomic<bool> synthPret_{false};
   enum class Chargement { enCours, fait, echoue };
   std::mutex verrouCharge_;
   std::condition_variable chargeFini_;

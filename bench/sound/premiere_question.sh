@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # The first question's rhythm under load: the program is launched LAUNCHES
-# times under Xvfb, its sound going to a PulseAudio null sink that is
-# recorded; 2 s after its window shows the play button is clicked, the
-# question is recorded, the program ends. Meanwhile (unless LOAD=0) the
-# machine compiles with both cores; with DISQUE=1 a disk writer (1 GiB
-# written and synced, over and over) runs too, which is what brings out a
-# sound server kept waiting. Prints the onsets of each first question
-# against the click (analyse_premiere).
+# times under Xvfb, its sound going to a PulseAudio null sink (with
+# module-suspend-on-idle, as desktops have it) that is recorded; the pointer
+# goes onto the play button as the window shows, and ATTENTE seconds later
+# (2 by default) the button is clicked without moving the pointer, or with
+# TOUCHE=1 Space is pressed on it (it has the focus); the question is
+# recorded, the program ends. Meanwhile (unless LOAD=0) the machine compiles
+# with both cores; OCCUPE=1 adds two busy loops (`yes`), DISQUE=1 a disk
+# writer (1 GiB written and synced, over and over), which is what brings out
+# a sound server kept waiting. Prints each launch's stderr lines about the
+# output, then the onsets of each first question against the click
+# (analyse_premiere).
 # Usage: premiere_question.sh PROGRAM ANALYSE SOURCE_DIR [LAUNCHES]
 set -euo pipefail
 APP=$1 ANALYSE=$2 SOURCES=$3
 LAUNCHES=${4:-10}
 source "$(dirname "$0")/../../tests/e2e/serveurs.sh"
-CHARGE_PID="" ; DISQUE_PID="" ; REC_PID=""
+CHARGE_PID="" ; DISQUE_PID="" ; REC_PID="" ; OCCUPE_PIDS=()
 nettoie() {
+  for p in "${OCCUPE_PIDS[@]}"; do kill -TERM "$p" 2>/dev/null; done
   [ -n "$CHARGE_PID" ] && kill -TERM -- "-$CHARGE_PID" 2>/dev/null
   [ -n "$DISQUE_PID" ] && kill -TERM -- "-$DISQUE_PID" 2>/dev/null
   arrete_pid "$REC_PID"
@@ -23,6 +28,7 @@ trap nettoie EXIT
 maison_privee
 demarre_x 1024x768
 demarre_son
+pactl load-module module-suspend-on-idle >/dev/null
 
 if [ "${LOAD:-1}" != 0 ]; then
   # A compile of this project with both cores, over and over, without ccache.
@@ -35,6 +41,9 @@ if [ "${LOAD:-1}" != 0 ]; then
   CHARGE_PID=$!
   set +m
   sleep 5
+fi
+if [ "${OCCUPE:-0}" = 1 ]; then
+  for _ in 1 2; do yes >/dev/null & OCCUPE_PIDS+=($!); done
 fi
 if [ "${DISQUE:-0}" = 1 ]; then
   set -m
@@ -51,16 +60,20 @@ for ((i = 0; i < LAUNCHES; i++)); do
   "$APP" >"$SRV_DIR/app.log" 2>&1 &
   APP_PID=$!
   attend 20 une_fenetre || echec "launch $i: no window"
-  sleep 2
-  read -r l h x y < <(geometrie "$(fenetres | head -n1)")
-  xdotool mousemove $((x + 212)) $((y + 408))
+  fenetre=$(fenetres | head -n1)
+  read -r l h x y < <(geometrie "$fenetre")
+  xdotool mousemove --sync $((x + 212)) $((y + 408))
+  # The play button is first in the Tab order; with the pointer inside, the window has the keys.
+  if [ "${TOUCHE:-0}" = 1 ]; then sleep 0.2; xdotool key Tab; fi
+  sleep "${ATTENTE:-2}"
   avant=$(date +%s%N)
-  xdotool click 1
+  if [ "${TOUCHE:-0}" = 1 ]; then xdotool key space; else xdotool click 1; fi
   apres=$(date +%s%N)
   clics+=("$(( (avant + apres) / 2 ))")
   echo "launch $((i + 1)): the click command took $(( (apres - avant) / 1000000 )) ms"
   sleep 4
   arrete_pid "$APP_PID"; APP_PID=""
+  grep -E "son:|pas de son" "$SRV_DIR/app.log" | sed "s/^/launch $((i + 1)) said: /" || true
   [ -z "${LOGS:-}" ] || cp "$SRV_DIR/app.log" "$LOGS/app$i.log"
 done
 sleep 0.5

@@ -28,7 +28,9 @@ attend 10 une_fenetre || echec "nothing shown within 10 s"
 duree=$(( $(ms) - debut ))
 echo "   first window after $duree ms"
 [ "$duree" -le 4500 ] || echec "the start waited $duree ms for the sound output"
-grep -q "pulseaudio ne répond pas" "$SRV_DIR/app.log" || echec "stderr does not name the output that hung"
+# Our stream gives up on the server after 1 s and ALSA is tried next; ALSA's
+# default device goes through the same server here, and hangs in its turn.
+grep -qE "sortie audio (pulseaudio|alsa) ne répond pas" "$SRV_DIR/app.log" || echec "stderr does not name the output that hung"
 boite=$(fenetres | head -n1)
 xdotool windowfocus --sync "$boite" key Return
 attend 5 bash -c "xdotool search --onlyvisible --class tonalites getwindowgeometry %@ | grep -q '640x480'" ||

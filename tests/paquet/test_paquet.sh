@@ -46,8 +46,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends --rein
   { cat "$SRV_DIR/apt.log"; echec "apt-get install"; }
 
 ID=fr.tonalites.Tonalites
-MULTIARCH=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-for f in /usr/bin/tonalites /usr/lib/$MULTIARCH/tonalites/tonalites-son.so /usr/share/applications/$ID.desktop /usr/share/metainfo/$ID.metainfo.xml \
+for f in /usr/bin/tonalites /usr/share/applications/$ID.desktop /usr/share/metainfo/$ID.metainfo.xml \
   /usr/share/icons/hicolor/32x32/apps/$ID.png /usr/share/icons/hicolor/256x256/apps/$ID.png \
   /usr/share/icons/hicolor/scalable/apps/$ID.svg /usr/share/doc/tonalites/copyright /usr/share/doc/tonalites/changelog.gz; do
   [ -e "$f" ] || echec "missing $f"
@@ -64,10 +63,9 @@ for t in 16 22 24 32 48 64 128 256; do
 done
 # Everything the package holds is the program's own.
 dpkg -L tonalites |
-  grep -vE '^/usr(/bin(/[^/]+)?|/lib(/'"$MULTIARCH"'(/tonalites(/tonalites-son\.so)?)?)?|/share(/(applications|metainfo|icons|man)(/.*)?|/doc(/tonalites(/(copyright|changelog\.gz))?)?)?)?$|^/\.$' &&
+  grep -vE '^/usr(/bin(/[^/]+)?|/share(/(applications|metainfo|icons|man)(/.*)?|/doc(/tonalites(/(copyright|changelog\.gz))?)?)?)?$|^/\.$' &&
   echec "the package installs more than the program"
 ldd /usr/bin/tonalites | grep 'not found' && echec "unresolved libraries"
-ldd /usr/lib/$MULTIARCH/tonalites/tonalites-son.so | grep 'not found' && echec "unresolved libraries of the sound module"
 ldd /usr/bin/tonalites-progres | grep 'not found' && echec "unresolved libraries of the companion"
 # The companion's export needs no display at all.
 : >"$SRV_DIR/vide.txt"
@@ -84,7 +82,7 @@ attend 15 une_fenetre || echec "no window"
 FENETRE=$(fenetres | head -n1)
 read -r L H X Y < <(geometrie "$FENETRE")
 [ "$L $H" = "640 480" ] || echec "window of ${L}x${H}"
-# The installed program finds its sound module and an output through it.
+# The installed program finds an output.
 ! grep -q "pas de son" "$SRV_DIR/app.log" || echec "no sound: $(cat "$SRV_DIR/app.log")"
 # The desktop entry names the window's class, so that a launcher ties the
 # running window to its entry.

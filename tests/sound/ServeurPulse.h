@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -64,7 +65,7 @@ class ServeurPulse {
     pid = lanceProgramme({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
                           "--high-priority=yes", "--realtime=yes", "--use-pid-file=no",
                           "--load=module-null-sink sink_name=essai norewinds=1 rate=44100 channels=2",
-                          "--load=module-native-protocol-unix"});
+                          "--load=module-native-protocol-unix", "--load=module-suspend-on-idle"});
     if (pid <= 0) return false;
     struct stat st {};
     for (int k = 0; k < 250; ++k) {
@@ -72,6 +73,19 @@ class ServeurPulse {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+  }
+  // The server frozen (SIGSTOP) and thawed (SIGCONT), as a starved machine does.
+  void gele() { kill(pid, SIGSTOP); }
+  void degele() { kill(pid, SIGCONT); }
+  // `pactl` about this server: its output, "" when it fails.
+  std::string pactl(const std::string& args) const {
+    std::string sortie;
+    if (FILE* f = popen(("pactl " + args + " 2>/dev/null").c_str(), "r")) {
+      char b[256];
+      while (std::fgets(b, sizeof b, f) != nullptr) sortie += b;
+      pclose(f);
+    }
+    return sortie;
   }
   void arrete() {
     arreteProgramme(pid);

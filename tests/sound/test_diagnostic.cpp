@@ -53,7 +53,7 @@ TEST_F(Diagnostic_, EachFailedStepIsNamedOnOneLineWithItsCause) {
     cas.push_back({"no sound server",
                    soundfont,
                    {"pulseaudio", "alsa"},
-                   {"pas de son: ", "sortie audio pulseaudio: ne s'ouvre pas (FluidSynth: ",
+                   {"pas de son: ", "sortie audio pulseaudio: ne s'ouvre pas (PulseAudio: ",
                     "sortie audio alsa: ne s'ouvre pas ("},
                    {"soundfont"}});
   }

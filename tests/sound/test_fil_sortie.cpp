@@ -4,11 +4,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BancSon.h"
 #include "CaptureErreurs.h"
+#include "EtatSortie.h"
 #include "FilSortie.h"
 #include "RegleSortie.h"
 #include "SortieAudio.h"
@@ -72,6 +74,10 @@ struct EtatFactice {
   }
   std::atomic<bool> ouvert{true};
   std::atomic<bool> reussit{true};
+  // A stream with a word of its own: its loss and the server's last request.
+  std::atomic<bool> suivi{false};
+  std::atomic<bool> perdu{false};
+  std::atomic<std::int64_t> demandeMs{0};
   std::atomic<std::int64_t> horloge{0};
   // An open that hangs until the test lets it go (a server that does not answer).
   std::mutex mBloque;
@@ -101,6 +107,7 @@ class AudioFactice : public Instrument, public SortieAudio {
     e_->note("ouvre");
     e_->attendSiBloque();
     e_->ouvert = e_->reussit.load();
+    if (e_->ouvert) e_->perdu = false;  // a new stream
     return e_->ouvert;
   }
   void fermeAudio() override {
@@ -112,6 +119,20 @@ class AudioFactice : public Instrument, public SortieAudio {
   void reprend() override { e_->note("reprend"); }
   void laisseFinir() override { e_->note("laisseFinir"); }
   std::string nomAudio() const override { return "factice"; }
+  Signaux signaux() const override {
+    Signaux s;
+    s.suivis = e_->suivi;
+    s.perdue = e_->perdu;
+    s.derniereDemande = std::chrono::milliseconds(e_->demandeMs.load());
+    return s;
+  }
+  bool veille() override {
+    if (!e_->suivi) return false;
+    e_->note("veille");
+    return true;
+  }
+  void reveil() override { e_->note("reveil"); }
+  void muette(bool m) override { e_->note(m ? "muette" : "parle"); }
 
  private:
   std::shared_ptr<EtatFactice> e_;
@@ -325,4 +346,121 @@ TEST_F(FilSortieTest, AnOpenThatHangsIsWaitedForOnceWithinItsBoundAndNeverAgain)
   horloge.pas = 0ns;
   filSortie::examine();
   EXPECT_TRUE(filSortie::audioOuvert());
+}
+
+TEST(EtatSortieTest, OnlyTheServersWordLosesAnOutputAndTheEndReachesEveryStateButAnAbandonedSearch) {
+  using E = EtatSortie;
+  using V = EvenementSortie;
+  const struct {
+    E de;
+    V par;
+    std::optional<E> vers;
+  } cas[] = {
+      {E::recherche, V::trouvee, E::fermee},   {E::recherche, V::delai, E::abandonnee},
+      {E::fermee, V::ouvre, E::ouverture},     {E::ouverture, V::prete, E::ouverte},
+      {E::ouverture, V::echec, E::fermee},     {E::ouverte, V::silence, E::bloquee},
+      {E::bloquee, V::silence, std::nullopt},  {E::bloquee, V::demande, E::ouverte},
+      {E::ouverte, V::echec, E::perdue},       {E::bloquee, V::echec, E::perdue},
+      {E::enVeille, V::echec, E::perdue},      {E::perdue, V::ferme, E::fermee},
+      {E::ouverte, V::repos, E::enVeille},     {E::enVeille, V::reveil, E::ouverte},
+      {E::enVeille, V::demande, std::nullopt}, {E::abandonnee, V::fin, std::nullopt},
+      {E::abandonnee, V::ouvre, std::nullopt}, {E::finie, V::ouvre, std::nullopt},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::string(nom(c.de)) + " + " + nom(c.par));
+    EXPECT_EQ(transition(c.de, c.par), c.vers);
+  }
+  for (const E e : {E::fermee, E::ouverture, E::ouverte, E::enVeille, E::bloquee, E::perdue}) {
+    SCOPED_TRACE(nom(e));
+    EXPECT_EQ(transition(e, V::fin), E::finie);
+  }
+}
+
+// Our own stream, faked in virtual time: the server's requests, its loss,
+// an idle cork and the figure that uncorks, and the end in each state.
+namespace {
+enum class Pas { demandes, attend, perte, figure, approche };
+struct Etape {
+  Pas pas;
+  int ms = 0;  // attend / demandes: how long (examined every 250 ms)
+};
+struct CasFlux {
+  const char* nom;
+  std::vector<Etape> etapes;
+  EtatSortie etat;                  // after the steps
+  std::vector<std::string> appels;  // of the output, in order
+  std::vector<std::string> lignes;  // the start of each stderr line
+  std::vector<std::string> aLaFin;  // the output's calls at the end from that state
+};
+}  // namespace
+
+TEST_F(FilSortieTest, OurStreamIsLostOnlyOnItsWordStalledWithoutRequestsAndCorkedWhenIdle) {
+  using E = EtatSortie;
+  const std::string bloque = "son: le serveur de son ne demande plus rien à la sortie audio factice depuis 2 s";
+  const std::string perdu = "son: la sortie audio factice ne rend plus rien";
+  const std::string revenu = "son: la sortie audio factice rend de nouveau";
+  const std::vector<std::string> finOuverte = {"laisseFinir", "ferme"};
+  const std::vector<CasFlux> cas = {
+      {"open, the server asking", {{Pas::demandes, 1000}}, E::ouverte, {}, {}, finOuverte},
+      {"an underflow: a request 1.75 s late says nothing", {{Pas::attend, 1750}, {Pas::demandes, 500}}, E::ouverte,
+       {}, {}, finOuverte},
+      {"stalled: 2 s without request, one line however long", {{Pas::attend, 5000}}, E::bloquee, {"muette"},
+       {bloque}, finOuverte},
+      {"a stall ends with the next request", {{Pas::attend, 2000}, {Pas::demandes, 250}}, E::ouverte,
+       {"muette", "parle"}, {bloque}, finOuverte},
+      {"lost: closed, said once", {{Pas::demandes, 250}, {Pas::perte}, {Pas::attend, 1000}}, E::fermee, {"ferme"},
+       {perdu}, {}},
+      {"lost, then reopened by the next figure", {{Pas::perte}, {Pas::attend, 250}, {Pas::figure}}, E::ouverte,
+       {"ferme", "reprend", "ouvre"}, {perdu, revenu}, finOuverte},
+      {"corked after 10 s idle, the server asking", {{Pas::demandes, 10000}}, E::enVeille, {"veille"}, {}, {"ferme"}},
+      {"uncorked by the pointer", {{Pas::demandes, 10000}, {Pas::approche}}, E::ouverte, {"veille", "reveil"}, {},
+       finOuverte},
+      {"uncorked by a figure, no reopening", {{Pas::demandes, 10000}, {Pas::figure}}, E::ouverte,
+       {"veille", "reveil"}, {}, finOuverte},
+      {"lost while corked: the figure reopens", {{Pas::demandes, 10000}, {Pas::perte}, {Pas::figure}}, E::ouverte,
+       {"veille", "ferme", "reprend", "ouvre"}, {perdu, revenu}, finOuverte},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    EtatFactice& a = ouvreFactice();
+    a.suivi = true;
+    a.demandeMs = sys.maintenantMs();
+    std::vector<std::string> lignes;
+    {
+      CaptureErreurs erreurs;
+      for (const Etape& e : c.etapes) {
+        switch (e.pas) {
+          case Pas::demandes:
+          case Pas::attend:
+            for (int t = 0; t < e.ms; t += 250) {
+              sys.avanceMs(250);
+              if (e.pas == Pas::demandes) a.demandeMs = sys.maintenantMs();
+              filSortie::examine();
+            }
+            break;
+          case Pas::perte:
+            a.perdu = true;
+            filSortie::examine();
+            break;
+          case Pas::figure: {
+            a.demandeMs = sys.maintenantMs();
+            const TMidi::Figure f;
+            break;
+          }
+          case Pas::approche:
+            filSortie::bientot();
+            filSortie::examine();
+            break;
+        }
+      }
+      EXPECT_EQ(filSortie::etat(), c.etat) << nom(filSortie::etat());
+      EXPECT_EQ(a.appels(), c.appels);
+      a.oublie();
+      fermeMidi();
+      lignes = erreurs.lignes();
+    }
+    EXPECT_EQ(a.appels(), c.aLaFin) << "the end";
+    ASSERT_EQ(lignes.size(), c.lignes.size()) << ::testing::PrintToString(lignes);
+    for (std::size_t k = 0; k < lignes.size(); ++k) EXPECT_NE(lignes[k].find(c.lignes[k]), std::string::npos) << lignes[k];
+  }
 }

@@ -21,6 +21,7 @@
 #include "Audition.h"
 #include "CaptureErreurs.h"
 #include "DossierTemporaire.h"
+#include "FilSortie.h"
 #include "Peripheriques.h"
 #include "ServeurPulse.h"
 #include "SynthFluide.h"
@@ -170,4 +171,80 @@ TEST_F(SortiePulse, TheSoundfontLoadsBehindTheOpenOutput) {
     synth->envoie(0x7F4590);  // a note: waits for nothing more, sounds or not, never crashes
     synth->envoie(0x004580);
   }
+}
+
+// The server frozen for 300 ms while the figure plays, between two of its
+// notes (as a starved machine keeps it waiting): the rest of the figure stays
+// on its grid, and nothing is said. Frozen for 5 s: the output is stalled,
+// never lost, said at most once, and the next question sounds on its grid.
+TEST_F(SortiePulse, AFrozenServerStallsTheOutputWithoutLosingIt) {
+  retablitPeripheriques();
+  CaptureErreurs erreurs;
+  {
+    PreparationMidi preparation;
+    creeMidi();
+  }
+  ASSERT_EQ(Midi->Etat, 0);
+  const auto s = serveur.enregistre([this] {
+    // The figure's second note starts 1.8 s after the A; frozen from 1.9 s to 2.2 s.
+    std::thread gel([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1900));
+      serveur.gele();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      serveur.degele();
+    });
+    EtatSerie e;
+    e.ton = 1;
+    e.tonique = 60;
+    e.exercice = 1;
+    Audition(e, [](const std::string&) {});
+    gel.join();
+  });
+  const Ecoute r = ecoute(s);
+  EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02);
+  for (int n = 2; n < 4; ++n) EXPECT_NEAR(r.ecart[n], 0.0, 0.02) << "note " << notes[n] << " after the freeze";
+  EXPECT_EQ(erreurs.texte(), "") << "300 ms is not worth a line";
+  EXPECT_EQ(filSortie::etat(), EtatSortie::ouverte);
+
+  serveur.gele();
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const EtatSortie pendant = filSortie::etat();
+  serveur.degele();
+  EXPECT_EQ(pendant, EtatSortie::bloquee);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Ecoute apres = ecoute(joueQuestion());
+  EXPECT_NEAR(apres.la, 440.0, 440.0 * 0.02) << "after the thaw";
+  for (int n = 0; n < 4; ++n) EXPECT_NEAR(apres.ecart[n], 0.0, 0.02) << "note " << notes[n] << " after the thaw";
+  const std::string dit = erreurs.texte();
+  std::printf("%s", dit.c_str());
+  EXPECT_EQ(dit.find("ne rend plus rien"), std::string::npos) << "never lost";
+  const auto bloque = dit.find("ne demande plus rien");
+  EXPECT_NE(bloque, std::string::npos) << dit;
+  EXPECT_EQ(dit.find("ne demande plus rien", bloque + 1), std::string::npos) << "said once";
+}
+
+// After an idle pause the stream is corked (the server may suspend its sink)
+// rather than closed, and the next question uncorks the same stream.
+TEST_F(SortiePulse, AnIdlePauseCorksTheStreamAndTheNextQuestionUncorksIt) {
+  const ReglagesFil avant = reglagesFil();
+  reglagesFil().regles.repos = std::chrono::seconds(1);
+  reglagesFil().pas = std::chrono::milliseconds(100);
+  retablitPeripheriques();
+  CaptureErreurs erreurs;
+  {
+    PreparationMidi preparation;
+    creeMidi();
+  }
+  ASSERT_EQ(Midi->Etat, 0);
+  EXPECT_NEAR(ecoute(joueQuestion()).la, 440.0, 440.0 * 0.02);
+  const std::string flux = serveur.pactl("list short sink-inputs");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(filSortie::etat(), EtatSortie::enVeille);
+  EXPECT_NE(serveur.pactl("list sink-inputs").find("Corked: yes"), std::string::npos);
+  const Ecoute r = ecoute(joueQuestion());
+  EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02) << "after the pause";
+  for (int n = 0; n < 4; ++n) EXPECT_NEAR(r.ecart[n], 0.0, 0.02) << "note " << notes[n] << " after the pause";
+  EXPECT_EQ(serveur.pactl("list short sink-inputs").substr(0, 3), flux.substr(0, 3)) << "the same stream";
+  EXPECT_EQ(erreurs.texte(), "");
+  reglagesFil() = avant;
 }
