@@ -21,8 +21,9 @@ struct JournalOuvert {
 
 // Opens (creating or migrating as needed) the journal at chemin for writing:
 // rollback journal (journal_mode=DELETE), synchronous=FULL, a busy timeout
-// of attenteMs for another copy's transaction.
-JournalOuvert ouvreJournalEcriture(const std::filesystem::path& chemin, int attenteMs = 5000);
+// of attenteMs for another copy's transactions (SQLite polls for the lock: a
+// copy writing without a pause can hold it off for a while).
+JournalOuvert ouvreJournalEcriture(const std::filesystem::path& chemin, int attenteMs = 10000);
 // Opens the journal at chemin read-only. An older version reads as well as
 // the current one (its rows are migrated only when the trainer writes).
 JournalOuvert ouvreJournalLecture(const std::filesystem::path& chemin, int attenteMs = 1000);
