@@ -65,33 +65,45 @@ std::string texteDateJournal(std::int64_t cle, std::int16_t decalage) {
 
 JournalLu litJournal(const fs::path& chemin) {
   JournalLu j;
+  completeJournal(j, chemin);
+  return j;
+}
+
+void completeJournal(JournalLu& j, const fs::path& chemin) {
+  j.erreur.reset();
+  j.absent = false;
   if (lisEnteteJournal(chemin).nature == NatureJournal::absent) {
     j.absent = true;
-    return j;
+    return;
   }
   JournalOuvert o = ouvreJournalLecture(chemin);
   if (o.erreur) {
     j.erreur = chemin.string() + " : " + *o.erreur;
-    return j;
+    return;
   }
   Requete r(o.base,
-            "SELECT serie, question, exercice, niveau, ton_demande, evenement, ton_repondu, temps_ms, date"
-            " FROM reponse ORDER BY id");
+            "SELECT serie, question, exercice, niveau, ton_demande, evenement, ton_repondu, temps_ms, date, id"
+            " FROM reponse WHERE id > ? ORDER BY id");
   if (!r) {
     j.erreur = chemin.string() + " : " + o.base.erreur();
-    return j;
+    return;
   }
   sqlite3_stmt* s = r.get();
+  sqlite3_bind_int64(s, 1, j.dernierId);
+  // Everything read in one read transaction: rows added meanwhile wait for the next reading.
+  const std::size_t avant = j.reponses.size(), seriesAvant = j.series.size(), ignoreesAvant = j.ignorees;
+  const std::int64_t dernierAvant = j.dernierId;
   const auto texte = [s](int i) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
     return p == nullptr ? std::string_view() : std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
   };
   const auto petit = [](long long v, long long min, long long max) { return v >= min && v <= max; };
-  std::unordered_map<std::string, std::int32_t> indices;
+  auto& indices = j.indicesSeries;
   std::string derniere;
   std::int32_t derniereIndice = -1;
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    j.dernierId = sqlite3_column_int64(s, 9);
     ReponseLue l;
     std::int16_t decalage = 0;
     const auto date = dateJournal(texte(8), &decalage);
@@ -123,6 +135,12 @@ JournalLu litJournal(const fs::path& chemin) {
     l.tempsMs = sqlite3_column_type(s, 7) == SQLITE_NULL ? -1 : static_cast<std::int32_t>(temps);
     j.reponses.push_back(l);
   }
-  if (rc != SQLITE_DONE) j.erreur = chemin.string() + " : " + sqlite3_errmsg(o.base.get());
-  return j;
+  if (rc != SQLITE_DONE) {
+    j.erreur = chemin.string() + " : " + sqlite3_errmsg(o.base.get());
+    for (std::size_t i = seriesAvant; i < j.series.size(); ++i) indices.erase(j.series[i]);
+    j.reponses.resize(avant);
+    j.series.resize(seriesAvant);
+    j.ignorees = ignoreesAvant;
+    j.dernierId = dernierAvant;
+  }
 }

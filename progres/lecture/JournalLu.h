@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "DateLue.h"
@@ -28,6 +29,8 @@ struct JournalLu {
   std::vector<std::string> series;    // each series' start as stored
   std::vector<ReponseLue> reponses;   // in the order they were written
   std::size_t ignorees = 0;           // rows whose values do not read
+  std::int64_t dernierId = 0;         // the last row read: a later reading goes on from there
+  std::unordered_map<std::string, std::int32_t> indicesSeries;  // series start -> index in series
 };
 
 // The journal of a file given to the companion: the file itself when it is a
@@ -36,6 +39,9 @@ struct JournalLu {
 std::optional<std::filesystem::path> journalDe(const std::filesystem::path& fichier);
 
 JournalLu litJournal(const std::filesystem::path& chemin);
+// Adds the rows written since j was read (the trainer only appends); an
+// error leaves j as it was, with erreur set.
+void completeJournal(JournalLu& j, const std::filesystem::path& chemin);
 
 // "2026-03-14T10:05:09+01:00" read back; nothing when it does not read.
 std::optional<DateHeure> dateJournal(std::string_view texte, std::int16_t* decalage = nullptr);
