@@ -5,7 +5,9 @@
 # question is recorded, the program ends. Meanwhile (unless LOAD=0) the
 # machine compiles with both cores; with DISQUE=1 a disk writer (1 GiB
 # written and synced, over and over) runs too, which is what brings out a
-# sound server kept waiting. Prints the onsets of each first question
+# sound server kept waiting. With JOURNAL=0 the answers journal is kept from
+# being written (a folder stands at its path: the writer stops at its first
+# event), the case to compare with. Prints the onsets of each first question
 # against the click (analyse_premiere).
 # Usage: premiere_question.sh PROGRAM ANALYSE SOURCE_DIR [LAUNCHES]
 set -euo pipefail
@@ -21,6 +23,7 @@ nettoie() {
 }
 trap nettoie EXIT
 maison_privee
+[ "${JOURNAL:-1}" = 1 ] || mkdir -p "$HOME/Solfegarium/Réponses.sqlite"
 demarre_x 1024x768
 demarre_son
 
