@@ -1,5 +1,8 @@
 #include "EcrivainJournal.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <optional>
 #include <system_error>
@@ -43,6 +46,9 @@ std::vector<std::int64_t> EcrivainJournal::durees() {
 }
 
 void EcrivainJournal::boucle() {
+  // Below the window's and the sound's threads: a write can always wait for
+  // them, on a machine with few cores too. (On Linux, nice applies to the thread.)
+  setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
   std::optional<JournalOuvert> journalOuvert;  // opened with the first event
   bool enPanne = false;                        // this thread's copy of horsService_
   std::unique_lock verrou(mutex_);
@@ -74,7 +80,7 @@ void EcrivainJournal::boucle() {
     const auto duree = std::chrono::steady_clock::now() - debut;
 
     verrou.lock();
-    durees_.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(duree).count());
+    if (durees_.size() < maxDurees) durees_.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(duree).count());
     if (enPanne) horsService_ = true;
     enCours_ = false;
     if (file_.empty()) fait_.notify_all();

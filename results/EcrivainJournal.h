@@ -6,20 +6,26 @@
 // program's start never touches it) and writes each event in a transaction
 // of its own.
 //
-// States of the thread, all changed under mutex_ (the window's thread sees
-// them through condition variables, hand-offs ThreadSanitizer follows):
+// The thread runs at a lower priority (nice 10) than the window's and the
+// sound's. Its states, all changed under mutex_ (the window's thread sees them
+// through the two condition variables: hand-offs ThreadSanitizer follows):
 //
-//                 event queued              queue empty
-//      attente ───────────────────▶ ecrit ─────────────▶ attente
-//         │                          │  first event: opens the journal;
-//         │ fin asked,               │  a failure (cannot open, cannot write)
-//         │ queue empty              │  is told once on stderr and makes the
-//         ▼                          ▼  writer hors service: later events are
-//      termine ◀──────────────── hors service        taken and dropped
+//               an event queued (travail_)
+//     attente ─────────────────────────────▶ ecrit: the event taken out of the
+//       ▲  │                                  │ queue (enCours_), written with
+//       │  │ end asked (fin_)                 │ the lock released; the first
+//       │  │ and the queue empty              │ event opens the journal
+//       │  ▼                                  │
+//       │ termine: the thread returns,        │
+//       │ the journal closed                  │
+//       └─────────────────────────────────────┘ written or dropped; the queue
+//                                               empty: fait_ wakes attendVide
 //
-// Whatever the state, ~EcrivainJournal asks for the end and joins the thread
-// once the queue is empty: every event handed over before is written (or
-// dropped when hors service).
+// A failure (cannot open, cannot write) is told once on stderr and sets
+// horsService_ for good: every later event is taken and dropped, and a file
+// that is not ours is never opened again. ~EcrivainJournal asks for the end
+// and joins the thread once the queue is empty: every event handed over
+// before is written (or dropped when out of service).
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -43,8 +49,10 @@ class EcrivainJournal {
   void attendVide();
   // Whether a failure has put the writer out of service.
   bool horsService();
-  // The time the thread spent on each event (open included for the first), in ns.
+  // The time the thread spent on each event (open included for the first), in
+  // ns: the first maxDurees events of the writer's life.
   std::vector<std::int64_t> durees();
+  static constexpr std::size_t maxDurees = 100'000;
 
  private:
   void boucle();

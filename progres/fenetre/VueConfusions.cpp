@@ -204,11 +204,17 @@ bool VueConfusions::verifie() {
 }
 
 void VueConfusions::surveille() {
+  // The journal and its folder; a folder not there yet (the trainer creates
+  // it with the first question ever) through the nearest folder above it that is.
   QStringList chemins;
   for (const Suivi& s : suivis_) {
     if (!s.journal) continue;
     chemins << QString::fromStdString(s.journal->string());
-    chemins << QString::fromStdString(s.journal->parent_path().string());
+    fs::path dossier = s.journal->parent_path();
+    std::error_code ec;
+    while (!dossier.empty() && dossier != dossier.root_path() && !fs::is_directory(dossier, ec))
+      dossier = dossier.parent_path();
+    chemins << QString::fromStdString(dossier.string());
   }
   chemins.removeDuplicates();
   const QStringList suivis = surveillance_->files() + surveillance_->directories();

@@ -169,3 +169,22 @@ TEST_F(Vue, TheWindowsFiltersAndExports) {
   EXPECT_EQ(image.size(), v.table()->size());
   EXPECT_GT(fs::file_size(svg), 10000u);
 }
+
+TEST_F(Vue, AJournalCreatedAfterTheWindowOpenedShowsWithinASecond) {
+  fs::remove_all(dossier);  // a learner who never played: not even the folder yet
+  const auto f = fenetre();
+  VueConfusions& v = *f->vueConfusions();
+  EXPECT_TRUE(v.message()->text().contains("pas de journal"));
+  QSignalSpy maj(&v, &VueConfusions::misAJour);
+  {
+    EcrivainJournal ec(dossier / "Réponses.sqlite");  // the trainer's first question creates folder and journal
+    ec.ajoute({"2026-03-16T10:00:00+01:00", 1, 1, 1, 1, GenreEvenement::question, 0, std::nullopt,
+               "2026-03-16T10:00:00+01:00"});
+    ec.ajoute({"2026-03-16T10:00:00+01:00", 1, 1, 1, 1, GenreEvenement::fausse, 22, 1500,
+               "2026-03-16T10:00:01+01:00"});
+  }
+  while (v.confusions().table.n[1][22] == 0 && maj.wait(1000)) {
+  }
+  EXPECT_EQ(v.confusions().table.n[1][22], 1);
+  EXPECT_FALSE(v.message()->isVisible()) << v.message()->text().toStdString();
+}

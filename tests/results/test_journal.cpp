@@ -99,10 +99,12 @@ struct Etat {
   long long version = -1, id = -1;
 };
 
-Etat etatDe(const fs::path& chemin) {
+// The journal as the next writer finds it (opened read-write, it rolls back
+// what a killed writer left half done), or as a reader does.
+Etat etatDe(const fs::path& chemin, int drapeaux = SQLITE_OPEN_READONLY) {
   Etat e;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(chemin.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(chemin.c_str(), &db, drapeaux, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
     return e;
   }
@@ -179,7 +181,7 @@ TEST_F(Journal, KilledWhileWritingKeepsEveryCommittedEvent) {
     waitpid(pid, &statut, 0);
     ASSERT_TRUE(WIFSIGNALED(statut));
     ASSERT_GT(dernier, 0);
-    const Etat e = etatDe(chemin);
+    const Etat e = etatDe(chemin, SQLITE_OPEN_READWRITE);
     EXPECT_EQ(e.integrite, "ok");
     EXPECT_GE(e.lignes, dernier);
     EXPECT_LE(e.lignes, dernier + 2) << "only the events in flight can be there or not";
