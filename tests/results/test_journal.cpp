@@ -264,7 +264,9 @@ TEST_F(Journal, FilesAtItsPathThatAreNotAJournalOfThisVersionStayAsTheyAre) {
     const std::string r = dansEnfant([&] { return ecritEtRaconte(chemin, 3); });
     EXPECT_EQ(r.substr(0, r.find('\n')), "1 ligne(s), hors service") << r;
     EXPECT_NE(r.find(c.raison), std::string::npos) << r;
-    if (fs::is_regular_file(chemin)) EXPECT_EQ(lit(chemin), avant) << "never changed";
+    if (fs::is_regular_file(chemin)) {
+      EXPECT_EQ(lit(chemin), avant) << "never changed";
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(dossier), fs::directory_iterator()), 1) << "nothing beside it";
   }
 }

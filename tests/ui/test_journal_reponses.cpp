@@ -87,10 +87,12 @@ TEST_F(JournalReponses, AQuestionTwoWrongAnswersAReplayAndTheRightAnswer) {
     EXPECT_EQ(l[i].date.substr(0, 11), "2026-03-14T");
     EXPECT_EQ(l[i].date.substr(19), "+01:00");
     // Times on the monotonic clock (a reading of the time of day moves the virtual clock by 1 ms).
-    if (i == 0)
+    if (i == 0) {
       EXPECT_EQ(l[i].temps, -1) << "the question itself has no time";
-    else
-      EXPECT_NEAR(l[i].temps, attendus[i], 5);
+    } else {
+      EXPECT_GE(l[i].temps, attendus[i]);
+      EXPECT_LE(l[i].temps, attendus[i] + 5);
+    }
   }
   EXPECT_GE(l[1].temps, 1200);
 
