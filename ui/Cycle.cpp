@@ -8,6 +8,7 @@
 
 #include "AttenteQt.h"
 #include "Audition.h"
+#include "CarnetReponses.h"
 #include "Chrono.h"
 #include "Controles.h"
 #include "Focus.h"
@@ -26,6 +27,7 @@ void TForm1::BitBtn1Click(QObject* /*Sender*/) {
   ordrePret();
   prendTon(etat, systeme());
   ++etat.questions;
+  carnet->note(etat, systeme(), GenreEvenement::question);
   affiche();
   etat.tonique = toniqueDe(etat.ton);
   etat.renversement = hasard(systeme(), 3);
@@ -49,6 +51,7 @@ void TForm1::BitBtn3Click(QObject* /*Sender*/) {
   const Retenue retenue;
   maj();
   marqueFin(etat);
+  carnet->note(etat, systeme(), GenreEvenement::abandon);
   ++etat.abandons;
   etat.enattente = false;
   BitBtn1->show();
@@ -61,6 +64,7 @@ void TForm1::BitBtn3Click(QObject* /*Sender*/) {
 
 void TForm1::BitBtn4Click(QObject* /*Sender*/) {
   const Retenue retenue;
+  carnet->note(etat, systeme(), GenreEvenement::reecoute);
   // Cleared so that a replayed avalanche sounds again after an answer click;
   // the other exercises do not read it.
   etat.repondu = false;
@@ -83,6 +87,7 @@ void verifie(std::int32_t key) {
   if (key == e.ton) {
     f->maj();
     marqueFin(e);
+    f->carnet->note(e, systeme(), GenreEvenement::juste, key);
     Midi->Bravo();
     ++e.justes;
     f->affiche();
@@ -91,6 +96,7 @@ void verifie(std::int32_t key) {
     f->BitBtn1->show();
     f->note();
   } else {
+    f->carnet->note(e, systeme(), GenreEvenement::fausse, key);
     Midi->Erreur();
     ++e.fausses;
     f->affiche();

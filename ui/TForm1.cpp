@@ -12,6 +12,7 @@
 
 #include "Accessibilite.h"
 #include "Affichage.h"
+#include "CarnetReponses.h"
 #include "Chrono.h"
 #include "Controles.h"
 #include "DemandeFin.h"
@@ -85,7 +86,9 @@ void colore(QWidget* w, QPalette::ColorRole role, const QColor& c) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent, PremierOrdre premier)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), premier_(premier) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      carnet(std::make_unique<CarnetReponses>()),
+      premier_(premier) {
   Form1 = this;
   installeAccessibilite();
   setObjectName("Form1");

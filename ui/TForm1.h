@@ -8,6 +8,7 @@
 
 #include "EtatSerie.h"
 
+class CarnetReponses;
 class OrdreEnFond;
 
 class QAction;
@@ -96,6 +97,8 @@ class TForm1 : public QWidget {
 
   // The state of the series in progress.
   EtatSerie etat;
+  // Every event of a question, kept in the answers journal.
+  std::unique_ptr<CarnetReponses> carnet;
 
   // Answer button of key 1..24.
   QPushButton* boutonReponse(int cle) const;

@@ -11,6 +11,9 @@
 # a sound server kept waiting. Prints each launch's stderr lines about the
 # output, then the onsets of each first question against the click
 # (analyse_premiere).
+# With JOURNAL=0 the answers journal is kept from being written (a folder
+# stands at its path: the writer stops at its first event), the case to
+# compare with.
 # Usage: premiere_question.sh PROGRAM ANALYSE SOURCE_DIR [LAUNCHES]
 set -euo pipefail
 APP=$1 ANALYSE=$2 SOURCES=$3
@@ -26,6 +29,7 @@ nettoie() {
 }
 trap nettoie EXIT
 maison_privee
+[ "${JOURNAL:-1}" = 1 ] || mkdir -p "$HOME/Solfegarium/Réponses.sqlite"
 demarre_x 1024x768
 demarre_son
 pactl load-module module-suspend-on-idle >/dev/null

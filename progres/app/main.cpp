@@ -1,5 +1,6 @@
 // tonalites-progres: the progress of one or several learners from their
-// results files. `--csv OUT.csv FILE…` exports without any window or display.
+// results files and answers journals. `--csv OUT.csv FILE…` and `--csv-reponses OUT.csv FILE…` export
+// without any window or display.
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "CommandeCsv.h"
 #include "EcranDisponible.h"
+#include "ExportReponses.h"
 #include "FenetreProgres.h"
 #include "Journal.h"
 #include "OrdreRegion.h"
@@ -17,6 +19,7 @@ namespace {
 constexpr const char* usage =
     "Usage : tonalites-progres [FICHIER…]\n"
     "        tonalites-progres --csv SORTIE.csv [FICHIER…]\n"
+    "        tonalites-progres --csv-reponses SORTIE.csv [FICHIER…]\n"
     "Sans fichier, lit ~/Solfegarium/Résultats.txt.\n";
 
 std::vector<std::filesystem::path> fichiersOuDefaut(int argc, char** argv, int premier) {
@@ -45,6 +48,19 @@ int main(int argc, char** argv) {
       return 2;
     }
     return commandeCsv(argv[2], fichiers, optionsDuSysteme(reel, ordreDeLaRegion()));
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--csv-reponses") == 0) {
+    if (argc < 3) {
+      journal("--csv-reponses demande le nom du fichier à écrire.");
+      std::fputs(usage, stderr);
+      return 2;
+    }
+    const auto fichiers = fichiersOuDefaut(argc, argv, 3);
+    if (fichiers.empty()) {
+      journal("Aucun dossier personnel où trouver Solfegarium/Résultats.txt : nommez les fichiers à lire.");
+      return 2;
+    }
+    return commandeCsvReponses(argv[2], fichiers);
   }
   if (!ecranDisponible(argc, argv)) return 1;  // before the toolkit would abort for want of a display
   int premier = 1;

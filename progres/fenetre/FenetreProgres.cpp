@@ -40,6 +40,7 @@
 #include "Graphiques.h"
 #include "Journal.h"
 #include "ModeleSeries.h"
+#include "VueConfusions.h"
 #include "Synthese.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +152,8 @@ FenetreProgres::FenetreProgres(const OptionsLecture& options, QWidget* parent)
   onglets_->addTab(vueRapidite_, "Ra&pidité");
   onglets_->addTab(tableSeries_, "&Séries");
   onglets_->addTab(tableSynthese_, "S&ynthèse");
+  confusions_ = new VueConfusions;
+  onglets_->addTab(confusions_, "&Confusions");
   colonne->addWidget(onglets_, 1);
   setCentralWidget(centre);
   resize(1000, 760);
@@ -372,6 +375,9 @@ void FenetreProgres::rafraichit() {
   remplitFichiers();
   remplitSynthese();
   remplitGraphiques();
+  std::vector<VueConfusions::Source> sources;
+  for (const auto& f : fichiers_) sources.push_back({f.chemin, f.etiquette});
+  confusions_->montre(sources);
 
   QStringList lignes;
   std::size_t series = 0;
@@ -497,6 +503,7 @@ void FenetreProgres::changeFiltre() {
   if (depuisActif_->isChecked()) f.debut = cleDe(depuis_->date(), false);
   if (jusquaActif_->isChecked()) f.fin = cleDe(jusqua_->date(), true);
   filtre_->filtre(f);
+  confusions_->filtre({f, {}});
   remplitSynthese();
   remplitGraphiques();
   emit affichageMisAJour();
@@ -593,9 +600,13 @@ bool FenetreProgres::exporteCsv(const QString& chemin) {
   return f.commit();
 }
 
-bool FenetreProgres::exportePng(const QString& chemin) { return vueCourante()->grab().save(chemin, "PNG"); }
+bool FenetreProgres::exportePng(const QString& chemin) {
+  if (onglets_->currentWidget() == confusions_) return confusions_->exportePng(chemin);
+  return vueCourante()->grab().save(chemin, "PNG");
+}
 
 bool FenetreProgres::exporteSvg(const QString& chemin) {
+  if (onglets_->currentWidget() == confusions_) return confusions_->exporteSvg(chemin);
   QChartView* vue = vueCourante();
   QSvgGenerator svg;
   svg.setFileName(chemin);

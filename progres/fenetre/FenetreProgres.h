@@ -22,6 +22,7 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class ModeleSeries;
+class VueConfusions;
 class FiltreSeries;
 class Systeme;
 
@@ -54,6 +55,7 @@ class FenetreProgres : public QMainWindow {
   QComboBox* choixNiveau() const { return choixNiveau_; }
   QLabel* message() const { return message_; }
   QTabWidget* onglets() const { return onglets_; }
+  VueConfusions* vueConfusions() const { return confusions_; }
   // The skipped lines of the selected file, as the list shows them.
   QWidget* montreIgnorees();
 
@@ -105,6 +107,7 @@ class FenetreProgres : public QMainWindow {
   QChartView* vueRapidite_ = nullptr;
   QTableView* tableSeries_ = nullptr;
   QTableWidget* tableSynthese_ = nullptr;
+  VueConfusions* confusions_ = nullptr;  // follows the journals of the files open
   std::size_t pointsNotes_ = 0, pointsRapidite_ = 0;
   bool remplissage_ = false;  // the file table is being filled: its edits are not the user's
 };

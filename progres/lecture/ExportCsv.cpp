@@ -5,10 +5,6 @@
 #include "Exercices.h"
 #include "TexteNombre.h"
 
-namespace {
-
-// A field as RFC 4180 writes it: in double quotes, doubled inside, when it
-// holds a comma, a quote or a line end.
 void champ(std::string& sortie, std::string_view texte) {
   if (texte.find_first_of(",\"\r\n") == std::string_view::npos) {
     sortie += texte;
@@ -21,8 +17,6 @@ void champ(std::string& sortie, std::string_view texte) {
   }
   sortie += '"';
 }
-
-}  // namespace
 
 std::string decimal(double v) {
   char tampon[400];

@@ -426,7 +426,7 @@ TEST_F(Avalanche, ClosingTheWindowDuringTheAvalancheStopsItWithoutALine) {
         pose();
         if (f().isVisible()) std::_Exit(2);
         if (apresLeLa(0).size() > 2) std::_Exit(3);
-        if (std::filesystem::exists(dossier / "Solfegarium")) std::_Exit(4);
+        if (std::filesystem::exists(fichierResultats())) std::_Exit(4);  // the journal has its question, not the results file
         std::_Exit(midi->notesTenues() == 0 ? 0 : 5);
       },
       ::testing::ExitedWithCode(0), "");

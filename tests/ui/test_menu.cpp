@@ -278,7 +278,7 @@ TEST_F(Menu, ClosingWritesNothingBeforeTheProgramEnds) {
   f().windowHandle()->close();
   laisseTourner();
   EXPECT_FALSE(f().isVisible());
-  EXPECT_FALSE(std::filesystem::exists(dossier / "Solfegarium"));
+  EXPECT_FALSE(std::filesystem::exists(fichierResultats()));  // the answers journal beside it is written as it goes
 }
 
 TEST_F(Menu, TheExitWritesOneLineOnceThenEnds) {

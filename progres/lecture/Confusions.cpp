@@ -1,0 +1,150 @@
+#include "Confusions.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+bool FiltreReponses::garde(const ReponseLue& r) const {
+  if (filtre.exercice && r.exercice != *filtre.exercice) return false;
+  if (filtre.niveau && r.niveau != *filtre.niveau) return false;
+  if ((filtre.debut && r.date < *filtre.debut) || (filtre.fin && r.date > *filtre.fin)) return false;
+  return true;
+}
+
+std::int64_t TableConfusions::ligne(int demande) const {
+  std::int64_t s = 0;
+  for (int r = 1; r <= colonneAbandon; ++r) s += n[static_cast<std::size_t>(demande)][static_cast<std::size_t>(r)];
+  return s;
+}
+
+std::int64_t TableConfusions::total() const {
+  std::int64_t s = 0;
+  for (int d = 1; d <= 24; ++d) s += ligne(d);
+  return s;
+}
+
+std::int64_t PartsParentes::fausses() const {
+  std::int64_t s = 0;
+  for (auto v : n) s += v;
+  return s;
+}
+
+namespace {
+std::optional<double> rapport(double a, std::int64_t b) {
+  if (b <= 0) return std::nullopt;
+  return a / static_cast<double>(b);
+}
+
+std::size_t rangParente(Parente p) {
+  return static_cast<std::size_t>(std::find(parentesFausses.begin(), parentesFausses.end(), p) - parentesFausses.begin());
+}
+
+// The outcome of one question, from its events.
+struct Issue {
+  std::int64_t date = 0;  // of the question
+  std::int8_t demande = 0;
+  std::int8_t premiere = 0;  // 0 none yet, 1 right, 2 wrong, 3 given up
+};
+
+bool ecarte(const FiltreReponses& f, const JournalApprenant& j) { return f.apprenant && *f.apprenant != j.apprenant; }
+}  // namespace
+
+std::optional<double> StatTon::taux() const { return rapport(static_cast<double>(premiereJuste), repondues); }
+std::optional<double> StatTon::tauxAbandon() const { return rapport(static_cast<double>(abandons), repondues); }
+std::optional<double> StatTon::tempsMoyenMs() const { return rapport(sommeTempsMs, justes); }
+
+Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const FiltreReponses& filtre) {
+  Confusions c;
+  std::vector<Issue> issues;
+  std::array<StatTon, 25> tons{};
+  for (int k = 1; k <= 24; ++k) tons[static_cast<std::size_t>(k)].ton = k;
+
+  for (std::size_t source = 0; source < journaux.size(); ++source) {
+    const JournalApprenant& j = journaux[source];
+    if (j.journal == nullptr || ecarte(filtre, j)) continue;
+    PartsParentes parts;
+    parts.apprenant = j.apprenant;
+    // A question is its learner's series and number.
+    std::unordered_map<std::uint64_t, std::size_t> questions;
+    for (const ReponseLue& r : j.journal->reponses) {
+      if (!filtre.garde(r)) continue;
+      ++c.evenements;
+      const std::uint64_t cle = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.serie)) << 16) |
+                                static_cast<std::uint16_t>(r.question);
+      StatTon& t = tons[static_cast<std::size_t>(r.demande)];
+      if (r.genre == GenreEvenement::question) {
+        questions[cle] = issues.size();
+        issues.push_back({r.date, r.demande, 0});
+        ++t.questions;
+        continue;
+      }
+      if (r.genre == GenreEvenement::reecoute) continue;
+      const int colonne = r.genre == GenreEvenement::abandon ? colonneAbandon : r.repondu;
+      if (colonne < 1) continue;
+      ++c.table.n[static_cast<std::size_t>(r.demande)][static_cast<std::size_t>(colonne)];
+      if (r.genre == GenreEvenement::fausse) ++parts.n[rangParente(parente(r.demande, r.repondu))];
+      if (r.genre == GenreEvenement::abandon) ++t.abandons;
+      if (r.genre == GenreEvenement::juste && r.tempsMs >= 0) {
+        ++t.justes;
+        t.sommeTempsMs += r.tempsMs;
+      }
+      // The first answer of its question (one whose question row the filter left out has none here).
+      if (const auto it = questions.find(cle); it != questions.end()) {
+        Issue& q = issues[it->second];
+        if (q.premiere == 0)
+          q.premiere = r.genre == GenreEvenement::juste ? 1 : r.genre == GenreEvenement::fausse ? 2 : 3;
+      }
+    }
+    for (std::size_t k = 0; k < parts.n.size(); ++k) c.classe.n[k] += parts.n[k];
+    if (parts.fausses() > 0) c.parApprenant.push_back(std::move(parts));
+  }
+
+  // First answers, over the whole period and in each half of it.
+  std::int64_t premiere = INT64_MAX, derniere = INT64_MIN;
+  for (const Issue& q : issues) {
+    premiere = std::min(premiere, q.date);
+    derniere = std::max(derniere, q.date);
+  }
+  const std::int64_t milieu = premiere + (derniere - premiere) / 2;
+  std::array<std::array<std::int64_t, 4>, 25> moities{};  // answered and right, first half then second
+  for (const Issue& q : issues) {
+    if (q.premiere == 0) continue;
+    StatTon& t = tons[static_cast<std::size_t>(q.demande)];
+    ++t.repondues;
+    if (q.premiere == 1) ++t.premiereJuste;
+    auto& m = moities[static_cast<std::size_t>(q.demande)];
+    const std::size_t base = q.date <= milieu ? 0 : 2;
+    ++m[base];
+    if (q.premiere == 1) ++m[base + 1];
+  }
+  for (int k = 1; k <= 24; ++k) {
+    StatTon& t = tons[static_cast<std::size_t>(k)];
+    const auto& m = moities[static_cast<std::size_t>(k)];
+    t.tauxPremiereMoitie = rapport(static_cast<double>(m[1]), m[0]);
+    t.tauxSecondeMoitie = rapport(static_cast<double>(m[3]), m[2]);
+    if (t.questions > 0) c.tons.push_back(t);
+  }
+  std::stable_sort(c.tons.begin(), c.tons.end(), [](const StatTon& a, const StatTon& b) {
+    const auto ta = a.taux(), tb = b.taux();
+    if (ta.has_value() != tb.has_value()) return ta.has_value();
+    return ta && *ta < *tb;
+  });
+  return c;
+}
+
+std::vector<QuestionListee> questionsDe(std::span<const JournalApprenant> journaux, const FiltreReponses& filtre,
+                                        int demande, int repondu) {
+  std::vector<QuestionListee> liste;
+  for (const JournalApprenant& j : journaux) {
+    if (j.journal == nullptr || ecarte(filtre, j)) continue;
+    for (const ReponseLue& r : j.journal->reponses) {
+      if (r.demande != demande || !filtre.garde(r)) continue;
+      const bool cellule = repondu == colonneAbandon ? r.genre == GenreEvenement::abandon
+                                                     : (r.genre == GenreEvenement::juste || r.genre == GenreEvenement::fausse) &&
+                                                           r.repondu == repondu;
+      if (!cellule) continue;
+      liste.push_back({j.apprenant, j.journal->series[static_cast<std::size_t>(r.serie)], r.question,
+                       texteDateJournal(r.date, r.decalage), r.exercice, r.niveau});
+    }
+  }
+  return liste;
+}

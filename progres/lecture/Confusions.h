@@ -1,0 +1,78 @@
+#pragma once
+// What the answers journals tell about confusions: keys asked against keys
+// answered, the kinds of wrong answer per learner and for the class, and per
+// key asked the first answers, give-ups and times, weakest first.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "JournalLu.h"
+#include "Parentes.h"
+#include "Synthese.h"
+
+struct JournalApprenant {
+  std::string apprenant;
+  const JournalLu* journal = nullptr;
+};
+
+// The window's filters on events: exercise, level, dates (on the event's local date) and learner.
+struct FiltreReponses {
+  Filtre filtre;
+  std::optional<std::string> apprenant;
+  bool garde(const ReponseLue& r) const;
+};
+
+constexpr int colonneAbandon = 25;  // the give-ups' column, after the 24 keys answered
+
+struct TableConfusions {
+  // [key asked 1..24][key answered 1..24, or colonneAbandon], slot 0 unused: every answer given.
+  std::array<std::array<std::int64_t, 26>, 25> n{};
+  std::int64_t ligne(int demande) const;  // the answers given to that key
+  std::int64_t total() const;
+};
+
+struct PartsParentes {
+  std::string apprenant;  // empty for the whole class
+  std::array<std::int64_t, parentesFausses.size()> n{};  // in the order of parentesFausses
+  std::int64_t fausses() const;
+};
+
+struct StatTon {
+  int ton = 0;
+  std::int64_t questions = 0;       // asked
+  std::int64_t repondues = 0;       // with a first answer (right, wrong or give-up)
+  std::int64_t premiereJuste = 0;   // whose first answer was right
+  std::int64_t abandons = 0;        // given up
+  std::int64_t justes = 0;          // right answers with a time
+  double sommeTempsMs = 0;
+  // Rate of right first answers in the first and the second half of the period.
+  std::optional<double> tauxPremiereMoitie, tauxSecondeMoitie;
+
+  std::optional<double> taux() const;          // right first answers / answered
+  std::optional<double> tauxAbandon() const;   // give-ups / answered
+  std::optional<double> tempsMoyenMs() const;  // mean time to the right answer
+};
+
+struct Confusions {
+  TableConfusions table;
+  std::vector<PartsParentes> parApprenant;  // in the order of the journals, learners with wrong answers
+  PartsParentes classe;
+  std::vector<StatTon> tons;  // keys asked, weakest first (keys without answers last)
+  std::int64_t evenements = 0;  // events kept by the filter
+};
+
+Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const FiltreReponses& filtre = {});
+
+// The questions behind one cell of the table (answered = colonneAbandon for the give-ups).
+struct QuestionListee {
+  std::string apprenant;
+  std::string serie;
+  int question = 0;
+  std::string date;  // of the answer
+  int exercice = 0, niveau = 0;
+};
+std::vector<QuestionListee> questionsDe(std::span<const JournalApprenant> journaux, const FiltreReponses& filtre,
+                                        int demande, int repondu);

@@ -1,0 +1,49 @@
+#pragma once
+// The answers journal as the companion reads it: opened read-only after its
+// header is checked, every event kept in a compact row.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "DateLue.h"
+#include "EvenementReponse.h"
+
+struct ReponseLue {
+  std::int64_t date = 0;         // the event's local date-time, as DateHeure::cle
+  std::int32_t serie = 0;        // index in JournalLu::series
+  std::int32_t tempsMs = -1;     // since the question began to wait; -1 when none
+  std::int16_t question = 0;
+  std::int16_t decalage = 0;     // the event's UTC offset, minutes
+  std::int8_t exercice = 0, niveau = 0;
+  std::int8_t demande = 0;       // 1..24
+  std::int8_t repondu = 0;       // 1..24, 0 when none
+  GenreEvenement genre = GenreEvenement::question;
+};
+
+struct JournalLu {
+  std::optional<std::string> erreur;  // cannot be read: why, in French
+  bool absent = false;                // no journal at all (a results file played before this version)
+  std::vector<std::string> series;    // each series' start as stored
+  std::vector<ReponseLue> reponses;   // in the order they were written
+  std::size_t ignorees = 0;           // rows whose values do not read
+  std::int64_t dernierId = 0;         // the last row read: a later reading goes on from there
+  std::unordered_map<std::string, std::int32_t> indicesSeries;  // series start -> index in series
+};
+
+// The journal of a file given to the companion: the file itself when it is a
+// SQLite database, Réponses.sqlite beside it for a results file named
+// Résultats.txt, nothing otherwise.
+std::optional<std::filesystem::path> journalDe(const std::filesystem::path& fichier);
+
+JournalLu litJournal(const std::filesystem::path& chemin);
+// Adds the rows written since j was read (the trainer only appends); an
+// error leaves j as it was, with erreur set.
+void completeJournal(JournalLu& j, const std::filesystem::path& chemin);
+
+// "2026-03-14T10:05:09+01:00" read back; nothing when it does not read.
+std::optional<DateHeure> dateJournal(std::string_view texte, std::int16_t* decalage = nullptr);
+// The local date-time and offset written back in the same form.
+std::string texteDateJournal(std::int64_t cle, std::int16_t decalage);

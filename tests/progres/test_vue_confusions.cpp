@@ -1,0 +1,190 @@
+// The confusions view in the companion's window, under the offscreen
+// platform, on journals in a temporary folder: a week of practice as the
+// learner sees it (its picture is kept in the build tree), the counts of the
+// table and a click on a cell, an answer given in the trainer showing within
+// a second, a results file from before the journal, and the exports.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "DossierTemporaire.h"
+#include "EcrivainJournal.h"
+#include "FenetreProgres.h"
+#include "PratiqueSimulee.h"
+#include "Sauveresul.h"
+#include "SystemeVirtuel.h"
+#include "VueConfusions.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class Vue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dossier);
+    options.anneeCourante = 2026;
+  }
+  // The week's series as the trainer writes them: the results lines and the journal.
+  Pratique semaine() {
+    Pratique p = pratique(7, 2, 20, {2026, 3, 9, 10, 0, 0, 0}, 2026);
+    for (const auto& s : p.series) {
+      SystemeVirtuel sys(s.fin);
+      sys.regionaux.formatDate = "%d/%m/%Y";
+      sys.regionaux.separateurDecimal = ",";
+      EXPECT_FALSE(Sauveresul(s.compte, sys, dossier));
+    }
+    ecritPratique(dossier / "Réponses.sqlite", p.evenements);
+    return p;
+  }
+  std::unique_ptr<FenetreProgres> fenetre() {
+    auto f = std::make_unique<FenetreProgres>(options);
+    f->resize(1280, 800);
+    f->show();
+    f->ouvre({dossier / "Résultats.txt"});
+    f->onglets()->setCurrentWidget(f->vueConfusions());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    return f;
+  }
+
+  DossierTemporaire temporaire{"vue-confusions"};
+  fs::path dossier = temporaire.chemin / "Alice" / "Solfegarium";
+  OptionsLecture options;
+};
+}  // namespace
+
+TEST_F(Vue, AWeekOfPracticeAsTheLearnerSeesIt) {
+  const Pratique p = semaine();
+  const auto f = fenetre();
+  VueConfusions& v = *f->vueConfusions();
+  EXPECT_FALSE(v.message()->isVisible()) << v.message()->text().toStdString();
+  QTableWidget& t = *v.table();
+  std::int64_t total = 0;
+  for (int d = 1; d <= 24; ++d)
+    for (int r = 1; r <= 25; ++r) {
+      const QString texte = t.item(d - 1, r - 1)->text();
+      EXPECT_EQ(texte.isEmpty() ? 0 : texte.toLongLong(), p.table[d][r]) << d << " → " << r;
+      total += p.table[d][r];
+    }
+  EXPECT_EQ(v.confusions().table.total(), total);
+  // Right answers stand apart in green, wrong ones in red.
+  const QColor diagonale = t.item(0, 0)->background().color();
+  EXPECT_GT(diagonale.green(), diagonale.red());
+  int rouges = 0;
+  for (int r = 2; r <= 24; ++r)
+    if (p.table[1][r] > 0 && t.item(0, r - 1)->background().color().red() > t.item(0, r - 1)->background().color().green())
+      ++rouges;
+  EXPECT_GT(rouges, 0);
+
+  // The kinds: relatives lead, as the learner was made to confuse them most.
+  ASSERT_EQ(v.tableParentes()->rowCount(), 1);
+  EXPECT_EQ(v.tableParentes()->item(0, 0)->text(), "Alice");
+  const auto& classes = v.confusions().classe.n;
+  EXPECT_EQ(*std::max_element(classes.begin(), classes.end()), classes[0]);
+  // The keys, weakest first, each with its change over the week.
+  ASSERT_EQ(v.tableTons()->rowCount(), 15);
+  const auto& tons = v.confusions().tons;
+  for (std::size_t i = 1; i < tons.size(); ++i) EXPECT_LE(*tons[i - 1].taux(), *tons[i].taux());
+
+  // A click on the most frequent wrong cell of DO majeur lists those questions.
+  int colonne = 1;
+  for (int r = 2; r <= 24; ++r)
+    if (p.table[1][r] > p.table[1][colonne + 1] || colonne == 1) colonne = r - 1;
+  const QRect cellule = t.visualItemRect(t.item(0, colonne));
+  QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, cellule.center());
+  EXPECT_EQ(v.questions()->count(), 1 + static_cast<int>(p.table[1][colonne + 1]));
+
+  QApplication::processEvents();
+  const fs::path capture = fs::path(CAPTURES) / "confusions-une-semaine.png";
+  ASSERT_TRUE(f->grab().save(QString::fromStdString(capture.string()), "PNG"));
+  std::printf("capture : %s\n", capture.c_str());
+}
+
+TEST_F(Vue, AnAnswerGivenInTheTrainerShowsWithinASecond) {
+  semaine();
+  const auto f = fenetre();
+  VueConfusions& v = *f->vueConfusions();
+  const std::int64_t avant = v.confusions().table.n[5][17];
+  QSignalSpy maj(&v, &VueConfusions::misAJour);
+  {
+    // The trainer's own writer: MI majeur taken for mi mineur.
+    EcrivainJournal ec(dossier / "Réponses.sqlite");
+    ec.ajoute({"2026-03-16T10:00:00+01:00", 1, 1, 1, 5, GenreEvenement::question, 0, std::nullopt,
+               "2026-03-16T10:00:00+01:00"});
+    ec.ajoute({"2026-03-16T10:00:00+01:00", 1, 1, 1, 5, GenreEvenement::fausse, 17, 2100,
+               "2026-03-16T10:00:02+01:00"});
+  }
+  ASSERT_TRUE(maj.wait(1000));
+  while (v.confusions().table.n[5][17] == avant && maj.wait(1000)) {
+  }
+  EXPECT_EQ(v.confusions().table.n[5][17], avant + 1);
+  EXPECT_EQ(v.table()->item(4, 16)->text().toLongLong(), avant + 1);
+}
+
+TEST_F(Vue, AResultsFileFromBeforeTheJournalSaysSo) {
+  SystemeVirtuel sys({2026, 3, 9, 10, 0, 0, 0});
+  EtatSerie e;
+  e.exercice = e.niveau = 1;
+  e.questions = e.justes = 3;
+  e.moyenne = 20;
+  ASSERT_FALSE(Sauveresul(e, sys, dossier));
+  const auto f = fenetre();
+  VueConfusions& v = *f->vueConfusions();
+  EXPECT_TRUE(v.message()->isVisible());
+  EXPECT_TRUE(v.message()->text().contains("séries jouées avec cette version")) << v.message()->text().toStdString();
+  EXPECT_EQ(v.confusions().table.total(), 0);
+  EXPECT_EQ(f->tableSeries()->model()->rowCount(), 1) << "the other views as before";
+}
+
+TEST_F(Vue, TheWindowsFiltersAndExports) {
+  semaine();
+  const auto f = fenetre();
+  VueConfusions& v = *f->vueConfusions();
+  const std::int64_t tout = v.confusions().table.total();
+  FiltreReponses filtre;
+  filtre.filtre.debut = DateHeure{2026, 3, 13, 0, 0, 0}.cle();
+  v.filtre(filtre);
+  EXPECT_GT(v.confusions().table.total(), 0);
+  EXPECT_LT(v.confusions().table.total(), tout);
+  filtre.apprenant = "Bruno";
+  v.filtre(filtre);
+  EXPECT_EQ(v.confusions().table.total(), 0);
+  EXPECT_TRUE(v.message()->text().contains("Aucune réponse"));
+  v.filtre({});
+  v.enParts()->setChecked(true);
+  EXPECT_TRUE(v.table()->item(0, 0)->text().toInt() <= 100);
+
+  const fs::path png = temporaire.chemin / "confusions.png", svg = temporaire.chemin / "confusions.svg";
+  ASSERT_TRUE(f->exportePng(QString::fromStdString(png.string())));
+  ASSERT_TRUE(f->exporteSvg(QString::fromStdString(svg.string())));
+  const QImage image(QString::fromStdString(png.string()));
+  EXPECT_EQ(image.size(), v.table()->size());
+  EXPECT_GT(fs::file_size(svg), 10000u);
+}
+
+TEST_F(Vue, AJournalCreatedAfterTheWindowOpenedShowsWithinASecond) {
+  fs::remove_all(dossier);  // a learner who never played: not even the folder yet
+  const auto f = fenetre();
+  VueConfusions& v = *f->vueConfusions();
+  EXPECT_TRUE(v.message()->text().contains("pas de journal"));
+  QSignalSpy maj(&v, &VueConfusions::misAJour);
+  {
+    EcrivainJournal ec(dossier / "Réponses.sqlite");  // the trainer's first question creates folder and journal
+    ec.ajoute({"2026-03-16T10:00:00+01:00", 1, 1, 1, 1, GenreEvenement::question, 0, std::nullopt,
+               "2026-03-16T10:00:00+01:00"});
+    ec.ajoute({"2026-03-16T10:00:00+01:00", 1, 1, 1, 1, GenreEvenement::fausse, 22, 1500,
+               "2026-03-16T10:00:01+01:00"});
+  }
+  while (v.confusions().table.n[1][22] == 0 && maj.wait(1000)) {
+  }
+  EXPECT_EQ(v.confusions().table.n[1][22], 1);
+  EXPECT_FALSE(v.message()->isVisible()) << v.message()->text().toStdString();
+}

@@ -1,0 +1,297 @@
+// The answers journal under faults: a writer killed in the middle, two copies
+// writing at once, a folder it may not write, a full disk, and files at its
+// path that are not a journal of this version. Each case runs the real writer
+// thread on a real file in a temporary folder, most in a child process.
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "CaptureErreurs.h"
+#include "DossierTemporaire.h"
+#include "EcrivainJournal.h"
+#include "EnteteJournal.h"
+#include "SchemaJournal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr uid_t personne = 65534;  // nobody / nogroup
+
+EvenementReponse evenement(int n, const std::string& serie = "2026-03-14T10:00:00+01:00") {
+  EvenementReponse e;
+  e.serie = serie;
+  e.question = n;
+  e.exercice = 1;
+  e.niveau = 1;
+  e.tonDemande = n % 24 + 1;
+  e.genre = n % 2 == 0 ? GenreEvenement::question : GenreEvenement::fausse;
+  if (e.genre == GenreEvenement::fausse) {
+    e.tonRepondu = (n + 3) % 24 + 1;
+    e.tempsMs = n;
+  }
+  e.date = serie;
+  return e;
+}
+
+std::string lit(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream o;
+  o << f.rdbuf();
+  return o.str();
+}
+
+// Runs f in a child process (as nobody when asked and we are root, since
+// root writes into any folder) and returns what it returned.
+std::string dansEnfant(const std::function<std::string()>& f, bool sansPrivileges = false) {
+  int tube[2];
+  if (pipe(tube) != 0) return "pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(tube[0]);
+    if (sansPrivileges && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(personne) != 0 || setuid(personne) != 0))
+      _exit(3);
+    const std::string r = f();
+    const bool ok = write(tube[1], r.data(), r.size()) == static_cast<ssize_t>(r.size());
+    _exit(ok ? 0 : 4);
+  }
+  close(tube[1]);
+  std::string r;
+  char tampon[512];
+  for (ssize_t n; (n = read(tube[0], tampon, sizeof tampon)) > 0;) r.append(tampon, static_cast<std::size_t>(n));
+  close(tube[0]);
+  int statut = 0;
+  waitpid(pid, &statut, 0);
+  EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "child status " << statut;
+  return r;
+}
+
+// Writes n events through a writer and tells what stderr got: "N ligne(s), hors service|en service".
+std::string ecritEtRaconte(const fs::path& chemin, int n) {
+  CaptureErreurs capture;
+  bool horsService = false;
+  {
+    EcrivainJournal ec(chemin);
+    for (int i = 1; i <= n; ++i) ec.ajoute(evenement(i));
+    ec.attendVide();
+    horsService = ec.horsService();
+  }
+  std::string r = std::to_string(capture.lignes().size()) + " ligne(s), " + (horsService ? "hors service" : "en service");
+  for (const auto& l : capture.lignes()) r += "\n" + l;
+  return r;
+}
+
+struct Etat {
+  std::string integrite;
+  long long lignes = -1;
+  long long version = -1, id = -1;
+};
+
+// The journal as the next writer finds it (opened read-write, it rolls back
+// what a killed writer left half done), or as a reader does.
+Etat etatDe(const fs::path& chemin, int drapeaux = SQLITE_OPEN_READONLY) {
+  Etat e;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(chemin.c_str(), &db, drapeaux, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return e;
+  }
+  const auto un = [db](const char* sql, auto&& lire) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) lire(st);
+    sqlite3_finalize(st);
+  };
+  un("PRAGMA integrity_check", [&](sqlite3_stmt* st) { e.integrite = reinterpret_cast<const char*>(sqlite3_column_text(st, 0)); });
+  un("SELECT count(*) FROM reponse", [&](sqlite3_stmt* st) { e.lignes = sqlite3_column_int64(st, 0); });
+  un("PRAGMA user_version", [&](sqlite3_stmt* st) { e.version = sqlite3_column_int64(st, 0); });
+  un("PRAGMA application_id", [&](sqlite3_stmt* st) { e.id = sqlite3_column_int64(st, 0); });
+  sqlite3_close(db);
+  return e;
+}
+
+// A SQLite database made by hand: its pragmas and one table of another program.
+void baseEtrangere(const fs::path& chemin, long long id, long long version) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(chemin.c_str(), &db), SQLITE_OK);
+  const std::string sql = "CREATE TABLE t(x); INSERT INTO t VALUES (42); PRAGMA application_id = " +
+                          std::to_string(id) + "; PRAGMA user_version = " + std::to_string(version) + ";";
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+}  // namespace
+
+class Journal : public ::testing::Test {
+ protected:
+  DossierTemporaire temporaire{"journal"};
+  fs::path dossier = temporaire.chemin / "Solfegarium";
+  fs::path chemin = dossier / "Réponses.sqlite";
+};
+
+TEST_F(Journal, CreatesTheFolderAndTheFileMarkedAsOurs) {
+  EXPECT_EQ(dansEnfant([&] { return ecritEtRaconte(chemin, 3); }), "0 ligne(s), en service");
+  const Etat e = etatDe(chemin);
+  EXPECT_EQ(e.integrite, "ok");
+  EXPECT_EQ(e.lignes, 3);
+  EXPECT_EQ(e.version, versionJournal);
+  EXPECT_EQ(e.id, idApplicationJournal);
+  EXPECT_EQ(lisEnteteJournal(chemin).nature, NatureJournal::courant);
+  // The rollback journal is gone after each transaction: nothing else beside the file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dossier), fs::directory_iterator()), 1);
+}
+
+TEST_F(Journal, KilledWhileWritingKeepsEveryCommittedEvent) {
+  for (int essai = 0; essai < 3; ++essai) {
+    SCOPED_TRACE(essai);
+    fs::remove_all(dossier);
+    int tube[2];
+    ASSERT_EQ(pipe(tube), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(tube[0]);
+      EcrivainJournal ec(chemin);
+      // After each event written, its number goes to the parent: it is committed.
+      for (int i = 1;; ++i) {
+        ec.ajoute(evenement(i));
+        ec.ajoute(evenement(i));
+        ec.attendVide();
+        const int ecrits = 2 * i;
+        if (write(tube[1], &ecrits, sizeof ecrits) != sizeof ecrits) _exit(1);
+      }
+    }
+    close(tube[1]);
+    int dernier = 0, lu = 0;
+    // Killed after a number of commits that varies from one try to the next.
+    for (int k = 0; k < 20 + 37 * essai && read(tube[0], &lu, sizeof lu) == sizeof lu; ++k) dernier = lu;
+    kill(pid, SIGKILL);
+    while (read(tube[0], &lu, sizeof lu) == sizeof lu) dernier = lu;  // what was committed before the kill landed
+    close(tube[0]);
+    int statut = 0;
+    waitpid(pid, &statut, 0);
+    ASSERT_TRUE(WIFSIGNALED(statut));
+    ASSERT_GT(dernier, 0);
+    const Etat e = etatDe(chemin, SQLITE_OPEN_READWRITE);
+    EXPECT_EQ(e.integrite, "ok");
+    EXPECT_GE(e.lignes, dernier);
+    EXPECT_LE(e.lignes, dernier + 2) << "only the events in flight can be there or not";
+  }
+}
+
+TEST_F(Journal, TwoCopiesWritingAtOnceLoseNothing) {
+  constexpr int parCopie = 150;
+  std::vector<pid_t> enfants;
+  for (int copie = 0; copie < 2; ++copie) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      CaptureErreurs capture;
+      EcrivainJournal ec(chemin);
+      for (int i = 1; i <= parCopie; ++i) ec.ajoute(evenement(i, "copie " + std::to_string(copie)));
+      ec.attendVide();
+      for (const auto& l : capture.lignes()) std::fprintf(stdout, "copie %d : %s\n", copie, l.c_str());
+      std::fflush(stdout);
+      _exit(ec.horsService() || !capture.lignes().empty() ? 1 : 0);
+    }
+    enfants.push_back(pid);
+  }
+  for (const pid_t pid : enfants) {
+    int statut = 0;
+    waitpid(pid, &statut, 0);
+    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << statut;
+  }
+  const Etat e = etatDe(chemin);
+  EXPECT_EQ(e.integrite, "ok");
+  EXPECT_EQ(e.lignes, 2 * parCopie);
+}
+
+TEST_F(Journal, AFolderItMayNotWriteCostsOneLine) {
+  fs::create_directories(dossier);
+  fs::permissions(temporaire.chemin, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dossier, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  const std::string r = dansEnfant([&] { return ecritEtRaconte(chemin, 5); }, true);
+  EXPECT_EQ(r.substr(0, r.find('\n')), "1 ligne(s), hors service") << r;
+  EXPECT_NE(r.find("journal des réponses non écrit : " + chemin.string()), std::string::npos) << r;
+  EXPECT_FALSE(fs::exists(chemin));
+}
+
+TEST_F(Journal, AFullDiskCostsOneLineAndKeepsWhatWasWritten) {
+  const std::string r = dansEnfant([&] {
+    std::signal(SIGXFSZ, SIG_IGN);  // writing past the limit fails with EFBIG
+    const rlimit limite{16384, 16384};
+    setrlimit(RLIMIT_FSIZE, &limite);
+    return ecritEtRaconte(chemin, 2000);
+  });
+  EXPECT_EQ(r.substr(0, r.find('\n')), "1 ligne(s), hors service") << r;
+  const Etat e = etatDe(chemin);
+  EXPECT_EQ(e.integrite, "ok");
+  EXPECT_GT(e.lignes, 0);
+  EXPECT_LT(e.lignes, 2000);
+}
+
+TEST_F(Journal, FilesAtItsPathThatAreNotAJournalOfThisVersionStayAsTheyAre) {
+  struct Cas {
+    const char* nom;
+    std::function<void(const fs::path&)> prepare;
+    const char* raison;
+  };
+  const Cas cas[] = {
+      {"text", [](const fs::path& p) { ecritOctets(p, "Résultat des tests\r\n"); }, "ce n'est pas une base SQLite"},
+      {"another program's database", [](const fs::path& p) { baseEtrangere(p, 0, 0); },
+       "une base SQLite d'un autre programme"},
+      {"another application id", [](const fs::path& p) { baseEtrangere(p, 0x12345678, 1); },
+       "une base SQLite d'un autre programme"},
+      {"a later version", [](const fs::path& p) { baseEtrangere(p, idApplicationJournal, versionJournal + 1); },
+       "écrit par une version plus récente du programme (schéma 2)"},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "ce n'est pas un fichier ordinaire"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    fs::remove_all(dossier);
+    fs::create_directories(dossier);
+    c.prepare(chemin);
+    const std::string avant = fs::is_regular_file(chemin) ? lit(chemin) : "";
+    const std::string r = dansEnfant([&] { return ecritEtRaconte(chemin, 3); });
+    EXPECT_EQ(r.substr(0, r.find('\n')), "1 ligne(s), hors service") << r;
+    EXPECT_NE(r.find(c.raison), std::string::npos) << r;
+    if (fs::is_regular_file(chemin)) {
+      EXPECT_EQ(lit(chemin), avant) << "never changed";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dossier), fs::directory_iterator()), 1) << "nothing beside it";
+  }
+}
+
+TEST_F(Journal, AnEmptyFileBecomesTheJournal) {
+  fs::create_directories(dossier);
+  ecritOctets(chemin, "");
+  EXPECT_EQ(lisEnteteJournal(chemin).nature, NatureJournal::vide);
+  EXPECT_EQ(dansEnfant([&] { return ecritEtRaconte(chemin, 4); }), "0 ligne(s), en service");
+  const Etat e = etatDe(chemin);
+  EXPECT_EQ(e.lignes, 4);
+  EXPECT_EQ(e.id, idApplicationJournal);
+}
+
+TEST(EnteteJournal, ReadsTheVersionAndTheIdBigEndian) {
+  std::string octets("SQLite format 3\0", 16);
+  octets.resize(100, '\0');
+  const auto place = [&](std::size_t i, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) octets[i + static_cast<std::size_t>(k)] = static_cast<char>((v >> (24 - 8 * k)) & 0xFF);
+  };
+  place(68, idApplicationJournal);
+  place(60, 1);
+  EXPECT_EQ(natureDesOctets(octets, 4096).nature, NatureJournal::courant);
+  place(60, 0x01000000);  // the same bytes read little-endian would be 1
+  EXPECT_EQ(natureDesOctets(octets, 4096).nature, NatureJournal::futur);
+  EXPECT_EQ(natureDesOctets(octets.substr(0, 99), 99).nature, NatureJournal::etranger);
+  EXPECT_EQ(natureDesOctets("", 0).nature, NatureJournal::vide);
+}
