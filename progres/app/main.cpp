@@ -7,7 +7,7 @@
 
 #include "CommandeCsv.h"
 #include "EcranDisponible.h"
-#include "FenetreProgres.h"
+#include "ApplicationProgres.h"
 #include "Journal.h"
 #include "Sauveresul.h"
 #include "SystemeReel.h"
