@@ -19,11 +19,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
-#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -98,23 +96,22 @@ void nomme(QWidget* w, const QString& nom, const QString& description = {}) {
   if (!description.isEmpty()) w->setAccessibleDescription(description);
 }
 
-// The focus on a tab drawn as a thick frame in the highlight colour: the
-// style's own dotted line is hard to see.
-class StyleOnglets : public QProxyStyle {
- public:
-  using QProxyStyle::QProxyStyle;
-  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* p,
-                     const QWidget* w) const override {
-    if (element == PE_FrameFocusRect && qobject_cast<const QTabBar*>(w) != nullptr) {
-      p->save();
-      p->setPen(QPen(option->palette.color(QPalette::Highlight), 2));
-      p->setBrush(Qt::NoBrush);
-      p->drawRect(QRectF(option->rect).adjusted(1, 1, -1, -1));
-      p->restore();
-      return;
-    }
-    QProxyStyle::drawPrimitive(element, option, p, w);
+// The tab with the focus framed thick in the highlight colour: the style's
+// own mark is a faint dotted line, or nothing.
+class BarreOnglets : public QTabBar {
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QTabBar::paintEvent(e);
+    if (!hasFocus() || currentIndex() < 0) return;
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 3));
+    p.drawRect(QRectF(tabRect(currentIndex())).adjusted(2, 2, -2, -2));
   }
+};
+
+class Onglets : public QTabWidget {
+ public:
+  Onglets() { setTabBar(new BarreOnglets); }
 };
 
 QChartView* vueGraphique(QChart*& graphique, QLabel*& vide, const QString& titre, const QString& nom) {
@@ -181,7 +178,7 @@ FenetreProgres::FenetreProgres(const OptionsLecture& options, QSettings* reglage
   connect(annuler_, &QPushButton::clicked, this, &FenetreProgres::annuleRetrait);
   statusBar()->addPermanentWidget(annuler_);
   resize(1000, 760);
-  setTabOrder(tableFichiers_, choixOrdre_);
+  rafraichit();
 }
 
 FenetreProgres::~FenetreProgres() = default;
@@ -299,11 +296,8 @@ QWidget* FenetreProgres::construitFichiers() {
 }
 
 QWidget* FenetreProgres::construitVues() {
-  onglets_ = new QTabWidget;
+  onglets_ = new Onglets;
   nomme(onglets_, "Vues");
-  auto* style = new StyleOnglets(QStyleFactory::create(onglets_->style()->name()));
-  style->setParent(onglets_);
-  onglets_->tabBar()->setStyle(style);
   vueNotes_ = vueGraphique(graphiqueNotes_, videNotes_,
                            QString("Note sur 20 (en tirets : moyenne des %1 dernières séries notées)").arg(largeurMoyenne),
                            "Graphique des notes sur 20");

@@ -20,7 +20,7 @@ QColor couleurGroupe(std::size_t n) {
   static const QColor couleurs[nombreCouleurs] = {
       QColor(0, 114, 178),   QColor(213, 94, 0),    QColor(0, 158, 115),  QColor(204, 121, 167), QColor(230, 159, 0),
       QColor(86, 180, 233),  QColor(0, 0, 0),       QColor(135, 86, 146), QColor(190, 0, 50),    QColor(141, 182, 0),
-      QColor(136, 45, 23),   QColor(31, 58, 147),   QColor(0, 109, 119),  QColor(249, 147, 121), QColor(96, 78, 151),
+      QColor(136, 45, 23),   QColor(31, 58, 147),   QColor(184, 134, 11),  QColor(249, 147, 121), QColor(0, 0, 128),
       QColor(194, 178, 128), QColor(179, 68, 108),  QColor(220, 211, 0),  QColor(101, 69, 34),   QColor(127, 127, 0),
       QColor(255, 105, 180), QColor(0, 206, 209),   QColor(43, 61, 38),   QColor(240, 50, 230),  QColor(70, 153, 144),
       QColor(128, 0, 0)};
