@@ -1,10 +1,13 @@
 // Pictures of the companion's window as a learner and a teacher meet it: one
 // learner's three months of practice, and a class of 25 learners kept as one
 // folder each. Writes PNG files (the window on its grade chart, and the class
-// on its summary) into the build tree and prints their paths. Not a test: the
-// pictures are for a person to look at.
+// on its summary sorted by the overall grade, then with its weakest learner
+// picked out) into the build tree and prints their paths, under French
+// regional formats. Not a test: the pictures are for a person to look at.
 //   captures_progres [NAME [FOLDER]]   NAME prefixes the files (default "apres")
 #include <QApplication>
+#include <QListWidget>
+#include <QLocale>
 #include <QChartView>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "FenetreProgres.h"
+
 #include "LigneResultat.h"
 #include "Windows1252.h"
 
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
   const fs::path racine(modele);
 
   QApplication app(argc, argv);
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   OptionsLecture options;
   options.anneeCourante = 2026;
 
@@ -117,7 +122,13 @@ int main(int argc, char** argv) {
     f.show();
     f.ouvre(classe);
     capture(f, f.vueNotes(), sortie / (nom + "-classe-notes.png"));
+    f.tableSynthese()->sortByColumn(7, Qt::AscendingOrder);  // the overall grade, weakest first
     capture(f, f.tableSynthese(), sortie / (nom + "-classe-synthese.png"));
+    // The weakest learner picked out, as a click in the legend does.
+    const QString faible = f.tableSynthese()->item(0, 0)->text();
+    for (int g = 0; g < f.legende()->count(); ++g)
+      if (f.legende()->item(g)->text() == faible) f.metEnAvant(static_cast<std::size_t>(g));
+    capture(f, f.vueNotes(), sortie / (nom + "-classe-notes-mise-en-avant.png"));
   }
   fs::remove_all(racine);
   return 0;
