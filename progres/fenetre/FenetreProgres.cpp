@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "BarreFiltres.h"
@@ -631,6 +632,7 @@ void FenetreProgres::remplitGraphiques() {
   std::map<QString, std::size_t> indices;
   std::vector<CourbeGroupe> notes, rapidites;
   std::vector<GroupeMontre> groupes;
+  std::vector<std::shared_ptr<std::vector<const SerieLue*>>> pointees;
   std::vector<std::pair<int, std::size_t>> ordre;  // exercise and level, or file, for the order of the legend
   const Filtre& filtre = filtre_->filtre();
   HeureAxe axe;
@@ -645,20 +647,25 @@ void FenetreProgres::remplitGraphiques() {
       if (nouveau) {
         const QString nom = classe ? apprenant : qs(exercice(s.exercice).libelle) + ", " + qs(niveau(s.niveau).libelle);
         const QColor couleur = classe ? couleurGroupe(fichier.couleur) : couleurExercice(s.exercice, s.niveau);
-        notes.push_back({nom, couleur, {}, {}});
-        rapidites.push_back({nom, couleur, {}, {}});
+        // The series behind the points, for their tooltips; the charts are
+        // drawn again whenever a file is read again.
+        pointees.push_back(std::make_shared<std::vector<const SerieLue*>>());
+        const auto info = [series = pointees.back(), apprenant](std::size_t i) {
+          const SerieLue& p = *(*series)[i];
+          return apprenant + "\n" + qs(exercice(p.exercice).libelle) + ", " + qs(niveau(p.niveau).libelle) + "\n" +
+                 dateHeureLocale(p.quand) + "\nNote : " +
+                 (p.note ? noteCoupee(p.note) + " /20" : QStringLiteral("pas de notation")) +
+                 "\nRéflexion moyenne : " + nombreLocal(p.rapidite, 2) + " s";
+        };
+        notes.push_back({nom, couleur, {}, info});
+        rapidites.push_back({nom, couleur, {}, info});
         groupes.push_back({nom, couleur, cle});
         ordre.emplace_back(classe ? static_cast<int>(f) : (s.niveau - 1) * 6 + s.exercice, notes.size() - 1);
       }
       const double x = axe.ms(s.quand);
-      const QString info = apprenant + "\n" + qs(exercice(s.exercice).libelle) + ", " + qs(niveau(s.niveau).libelle) +
-                           "\n" + dateHeureLocale(s.quand) + "\nNote : " +
-                           (s.note ? noteCoupee(s.note) + " /20" : QStringLiteral("pas de notation")) +
-                           "\nRéflexion moyenne : " + nombreLocal(s.rapidite, 2) + " s";
       notes[it->second].points.push_back({x, s.note ? *s.note : std::nan("")});
-      notes[it->second].infos.push_back(info);
       rapidites[it->second].points.push_back({x, s.rapidite});
-      rapidites[it->second].infos.push_back(info);
+      pointees[it->second]->push_back(&s);
     }
   }
   // The legend in a fixed order: the files', or the exercises'.

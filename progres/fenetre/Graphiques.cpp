@@ -76,9 +76,9 @@ void bornesDates(QDateTimeAxis& axe, double xmin, double xmax) {
 QString infoPres(const CourbeGroupe& g, double x) {
   std::size_t meilleur = g.points.size();
   double ecart = INFINITY;
-  for (std::size_t i = 0; i < g.points.size() && i < g.infos.size(); ++i)
+  for (std::size_t i = 0; i < g.points.size(); ++i)
     if (const double e = std::abs(g.points[i].x - x); e < ecart) ecart = e, meilleur = i;
-  return meilleur < g.infos.size() ? g.infos[meilleur] : QString();
+  return meilleur < g.points.size() && g.info ? g.info(meilleur) : QString();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // hidden: the window's list shows the groups with their full names.
 #include <QColor>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,7 +17,9 @@ struct CourbeGroupe {
   QString nom;
   QColor couleur;
   std::vector<PointCourbe> points;  // x: ms since 1970 (local time), y: NaN for no value
-  std::vector<QString> infos;       // what a point's tooltip says, one per point
+  // What the tooltip of the point at this position in `points` says; made
+  // only when the pointer is on it (a text per point costs more than the chart).
+  std::function<QString(std::size_t)> info;
 };
 
 // Moving average over this many graded series, as for the trend.
