@@ -6,7 +6,6 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -28,69 +27,26 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <climits>
 #include <cmath>
-#include <cstdint>
-#include <map>
-#include <memory>
 #include <set>
 
 #include "BarreFiltres.h"
+#include "Courbes.h"
+#include "Dialogues.h"
 #include "Etiquette.h"
-#include "Exercices.h"
 #include "ExportCsv.h"
 #include "Formats.h"
 #include "Graphiques.h"
 #include "ModeleSeries.h"
-#include "Pente.h"
 #include "SurveillanceFichiers.h"
 #include "Synthese.h"
+#include "TableSynthese.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int messageMs = 15000;  // how long the status bar keeps an export's message
-
-// Milliseconds since 1970 of a local date and time, for the date axis. The
-// offset from UTC is looked up once per day: asking the time zone for every
-// point costs more than drawing it.
-class HeureAxe {
- public:
-  double ms(const DateHeure& d) {
-    const std::int64_t jour = d.cle() / 86400;
-    if (jour != jour_) {
-      jour_ = jour;
-      decalage_ = QDateTime(QDate(d.annee, d.mois, d.jour), QTime(12, 0)).offsetFromUtc();
-    }
-    return static_cast<double>((d.cle() - decalage_) * 1000);
-  }
-
- private:
-  std::int64_t jour_ = INT64_MIN;
-  int decalage_ = 0;
-};
-
-// A cell sorted by a number (UserRole) rather than by its text; no number sorts first.
-class CelluleNombre : public QTableWidgetItem {
- public:
-  CelluleNombre(const QString& texte, std::optional<double> valeur) : QTableWidgetItem(texte) {
-    setData(Qt::UserRole, valeur ? QVariant(*valeur) : QVariant());
-    setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setFlags(flags() & ~Qt::ItemIsEditable);
-  }
-  bool operator<(const QTableWidgetItem& autre) const override {
-    const QVariant a = data(Qt::UserRole), b = autre.data(Qt::UserRole);
-    if (!a.isValid() || !b.isValid()) return !a.isValid() && b.isValid();
-    return a.toDouble() < b.toDouble();
-  }
-};
-
-QTableWidgetItem* cellule(const QString& texte, bool modifiable = false) {
-  auto* c = new QTableWidgetItem(texte);
-  if (!modifiable) c->setFlags(c->flags() & ~Qt::ItemIsEditable);
-  return c;
-}
 
 void nomme(QWidget* w, const QString& nom, const QString& description = {}) {
   w->setAccessibleName(nom);
@@ -144,7 +100,6 @@ std::vector<SeriesApprenant> apprenantsDe(const std::vector<FichierOuvert>& fich
   return a;
 }
 
-QString signe(double v) { return (v >= 0 ? "+" : "") + nombreLocal(v, 2); }
 
 }  // namespace
 
@@ -538,15 +493,15 @@ void FenetreProgres::remplitFichiers() {
   for (std::size_t i = 0; i < fichiers_.size(); ++i) {
     const auto& f = fichiers_[i];
     const int r = static_cast<int>(i);
-    auto* nom = cellule(QString::fromStdString(f.etiquette), true);
+    auto* nom = celluleTexte(QString::fromStdString(f.etiquette), true);
     nom->setToolTip("Double clic ou F2 : renommer");
     tableFichiers_->setItem(r, 0, nom);
-    tableFichiers_->setItem(r, 1, cellule(f.lu.erreur ? "—" : entierLocal(static_cast<long long>(f.lu.series.size()))));
-    tableFichiers_->setItem(r, 2, cellule(f.lu.erreur ? "—" : entierLocal(static_cast<long long>(f.lu.ignorees.size()))));
+    tableFichiers_->setItem(r, 1, celluleTexte(f.lu.erreur ? "—" : entierLocal(static_cast<long long>(f.lu.series.size()))));
+    tableFichiers_->setItem(r, 2, celluleTexte(f.lu.erreur ? "—" : entierLocal(static_cast<long long>(f.lu.ignorees.size()))));
     QString ordre = f.lu.erreur ? "—" : qs(nomOrdre(f.lu.ordre));
     if (!f.lu.erreur) ordre += f.lu.ordreImpose ? " (choisi)" : " (supposé)";
-    tableFichiers_->setItem(r, 3, cellule(ordre));
-    tableFichiers_->setItem(r, 4, cellule(QString::fromStdString(f.chemin.string())));
+    tableFichiers_->setItem(r, 3, celluleTexte(ordre));
+    tableFichiers_->setItem(r, 4, celluleTexte(QString::fromStdString(f.chemin.string())));
   }
   if (!fichiers_.empty())
     tableFichiers_->selectRow(choisi >= 0 && choisi < static_cast<int>(fichiers_.size()) ? choisi : 0);
@@ -556,127 +511,14 @@ void FenetreProgres::remplitFichiers() {
 }
 
 void FenetreProgres::remplitSynthese() {
-  const QStringList titres = {"Apprenant",
-                              "Exercice",
-                              "Niveau",
-                              "Séries",
-                              "Questions",
-                              "Justes / réponses",
-                              "Abandons",
-                              "Note d'ensemble /20",
-                              "Meilleure note /20",
-                              "Réflexion moyenne (s)",
-                              "Tendance : 5 dernières notes − 5 d'avant",
-                              "Pente sur la période (points/mois)"};
-  const QStringList bulles = {
-      {}, {}, {}, {}, {}, "Réponses justes parmi les réponses justes et fausses", "Abandons parmi les questions",
-      "20 × justes / (justes + fausses + abandons), sur toutes les séries gardées par les filtres",
-      "La meilleure note d'une série",
-      "Moyenne du temps de réflexion, pondérée par le nombre de questions",
-      "Moyenne des 5 dernières séries notées moins celle des 5 d'avant (à partir de 10 séries notées)",
-      "Pente de la droite des moindres carrés des notes sur toute la période gardée par les filtres, "
-      "en points sur 20 par mois (au moins deux notes sur une semaine)"};
-  tableSynthese_->setSortingEnabled(false);
-  tableSynthese_->clear();
-  tableSynthese_->setColumnCount(static_cast<int>(titres.size()));
-  tableSynthese_->setHorizontalHeaderLabels(titres);
-  for (int c = 0; c < static_cast<int>(bulles.size()); ++c)
-    if (!bulles[c].isEmpty()) tableSynthese_->horizontalHeaderItem(c)->setToolTip(bulles[c]);
-  const Filtre& filtre = filtre_->filtre();
-  int r = 0;
-  tableSynthese_->setRowCount(0);
-  for (std::size_t i : fichiersMontres()) {
-    const FichierOuvert& f = fichiers_[i];
-    const SeriesApprenant a[] = {{f.etiquette, f.lu.series}};
-    // The grades of each exercise and level over time, for the slope.
-    std::map<std::pair<int, int>, std::vector<PointCourbe>> notes;
-    for (const SerieLue& s : f.lu.series)
-      if (filtre.garde(s) && s.note)
-        notes[{s.exercice, s.niveau}].push_back({static_cast<double>(s.quand.cle()), *s.note});
-    for (const Groupe& g : synthese(a, filtre)) {
-      tableSynthese_->insertRow(r);
-      QString tendance = QString("pas encore (%1 série(s) notée(s) sur %2)").arg(g.seriesNotees).arg(2 * seriesParTendance);
-      if (const auto t = g.tendance())
-        tendance = QString("%1 (%2 contre %3)").arg(signe(*t), nombreLocal(g.moyenneRecente, 2),
-                                                    nombreLocal(g.moyennePrecedente, 2));
-      const auto pente = penteParMois(notes[{g.exercice, g.niveau}]);
-      const auto d = [](std::int64_t v) { return std::optional(static_cast<double>(v)); };
-      auto* exercice = cellule(qs(::exercice(g.exercice).libelle));
-      auto* niveau = cellule(qs(::niveau(g.niveau).libelle));
-      QTableWidgetItem* cellules[] = {
-          cellule(QString::fromStdString(g.apprenant)),
-          exercice,
-          niveau,
-          new CelluleNombre(entierLocal(static_cast<long long>(g.series)), d(static_cast<std::int64_t>(g.series))),
-          new CelluleNombre(entierLocal(g.questions), d(g.questions)),
-          new CelluleNombre(nombreLocal(g.justesParReponses, 1, 100) + (g.justesParReponses ? " %" : ""),
-                            g.justesParReponses),
-          new CelluleNombre(nombreLocal(g.tauxAbandon, 1, 100) + (g.tauxAbandon ? " %" : ""), g.tauxAbandon),
-          new CelluleNombre(noteCoupee(g.note), valeurCoupee(g.note)),
-          new CelluleNombre(noteCoupee(g.meilleureNote), valeurCoupee(g.meilleureNote)),
-          new CelluleNombre(nombreLocal(g.rapidite, 2), g.rapidite),
-          new CelluleNombre(tendance, g.tendance()),
-          new CelluleNombre(pente ? signe(*pente) : QStringLiteral("—"), pente)};
-      for (int c = 0; c < static_cast<int>(std::size(cellules)); ++c) tableSynthese_->setItem(r, c, cellules[c]);
-      cellules[10]->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-      ++r;
-    }
-  }
-  tableSynthese_->resizeColumnsToContents();
-  tableSynthese_->setSortingEnabled(true);
+  remplitTableSynthese(*tableSynthese_, fichiers_, fichiersMontres(), filtre_->filtre());
 }
 
 void FenetreProgres::remplitGraphiques() {
-  // One group per exercise and level for one learner; one per learner for several.
-  const bool classe = parApprenant();
-  std::map<QString, std::size_t> indices;
-  std::vector<CourbeGroupe> notes, rapidites;
-  std::vector<GroupeMontre> groupes;
-  std::vector<std::shared_ptr<std::vector<const SerieLue*>>> pointees;
-  std::vector<std::pair<int, std::size_t>> ordre;  // exercise and level, or file, for the order of the legend
-  const Filtre& filtre = filtre_->filtre();
-  HeureAxe axe;
-  for (std::size_t f : fichiersMontres()) {
-    const FichierOuvert& fichier = fichiers_[f];
-    const QString apprenant = QString::fromStdString(fichier.etiquette);
-    for (const SerieLue& s : fichier.lu.series) {
-      if (!filtre.garde(s)) continue;
-      const QString cle = classe ? QString::fromStdString(fichier.chemin.string())
-                                 : QString("exercice %1 niveau %2").arg(s.exercice).arg(s.niveau);
-      auto [it, nouveau] = indices.try_emplace(cle, notes.size());
-      if (nouveau) {
-        const QString nom = classe ? apprenant : qs(exercice(s.exercice).libelle) + ", " + qs(niveau(s.niveau).libelle);
-        const QColor couleur = classe ? couleurGroupe(fichier.couleur) : couleurExercice(s.exercice, s.niveau);
-        // The series behind the points, for their tooltips; the charts are
-        // drawn again whenever a file is read again.
-        pointees.push_back(std::make_shared<std::vector<const SerieLue*>>());
-        const auto info = [series = pointees.back(), apprenant](std::size_t i) {
-          const SerieLue& p = *(*series)[i];
-          return apprenant + "\n" + qs(exercice(p.exercice).libelle) + ", " + qs(niveau(p.niveau).libelle) + "\n" +
-                 dateHeureLocale(p.quand) + "\nNote : " +
-                 (p.note ? noteCoupee(p.note) + " /20" : QStringLiteral("pas de notation")) +
-                 "\nRéflexion moyenne : " + nombreLocal(p.rapidite, 2) + " s";
-        };
-        notes.push_back({nom, couleur, {}, info});
-        rapidites.push_back({nom, couleur, {}, info});
-        groupes.push_back({nom, couleur, cle});
-        ordre.emplace_back(classe ? static_cast<int>(f) : (s.niveau - 1) * 6 + s.exercice, notes.size() - 1);
-      }
-      const double x = axe.ms(s.quand);
-      notes[it->second].points.push_back({x, s.note ? *s.note : std::nan("")});
-      rapidites[it->second].points.push_back({x, s.rapidite});
-      pointees[it->second]->push_back(&s);
-    }
-  }
-  // The legend in a fixed order: the files', or the exercises'.
-  std::sort(ordre.begin(), ordre.end());
-  std::vector<CourbeGroupe> n2, r2;
-  groupes_.clear();
-  for (const auto& [cle, i] : ordre) {
-    n2.push_back(std::move(notes[i]));
-    r2.push_back(std::move(rapidites[i]));
-    groupes_.push_back(groupes[i]);
-  }
+  auto courbes = courbesDe(fichiers_, fichiersMontres(), filtre_->filtre());
+  groupes_ = std::move(courbes.groupes);
+  auto& n2 = courbes.notes;
+  auto& r2 = courbes.rapidites;
   std::optional<std::size_t> avant;
   if (misEnAvant_)
     for (std::size_t g = 0; g < groupes_.size(); ++g)
@@ -765,74 +607,10 @@ int FenetreProgres::fichierChoisi() const {
 
 QWidget* FenetreProgres::montreIgnorees() {
   const int i = fichierChoisi();
-  auto* dialogue = new QDialog(this);
-  dialogue->setAttribute(Qt::WA_DeleteOnClose);
-  auto* colonne = new QVBoxLayout(dialogue);
-  auto* table = new QTableWidget(0, 3);
-  table->setHorizontalHeaderLabels({"Ligne", "Raison", "Texte"});
-  table->horizontalHeader()->setStretchLastSection(true);
-  table->setTabKeyNavigation(false);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  nomme(table, "Lignes ignorées");
-  if (i >= 0) {
-    const auto& f = fichiers_[static_cast<std::size_t>(i)];
-    dialogue->setWindowTitle("Lignes ignorées — " + QString::fromStdString(f.etiquette));
-    table->setRowCount(static_cast<int>(f.lu.ignorees.size()));
-    for (std::size_t k = 0; k < f.lu.ignorees.size(); ++k) {
-      const auto& l = f.lu.ignorees[k];
-      table->setItem(static_cast<int>(k), 0, new CelluleNombre(entierLocal(static_cast<long long>(l.numero)),
-                                                               static_cast<double>(l.numero)));
-      table->setItem(static_cast<int>(k), 1, cellule(QString::fromStdString(l.raison)));
-      table->setItem(static_cast<int>(k), 2, cellule(QString::fromStdString(l.texte)));
-    }
-  }
-  table->resizeColumnsToContents();
-  colonne->addWidget(table);
-  auto* boutons = new QDialogButtonBox(QDialogButtonBox::Close);
-  connect(boutons, &QDialogButtonBox::rejected, dialogue, &QDialog::close);
-  colonne->addWidget(boutons);
-  dialogue->resize(800, 400);
-  return dialogue;
+  return dialogueIgnorees(this, i >= 0 ? &fichiers_[static_cast<std::size_t>(i)] : nullptr);
 }
 
-QDialog* FenetreProgres::montreRaccourcis() {
-  auto* dialogue = new QDialog(this);
-  dialogue->setAttribute(Qt::WA_DeleteOnClose);
-  dialogue->setWindowTitle("Raccourcis clavier");
-  auto* colonne = new QVBoxLayout(dialogue);
-  auto* table = new QTableWidget(0, 2);
-  table->setHorizontalHeaderLabels({"Touches", "Action"});
-  table->setTabKeyNavigation(false);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->verticalHeader()->hide();
-  nomme(table, "Raccourcis clavier");
-  const auto ajoute = [table](const QString& touches, const QString& action) {
-    const int r = table->rowCount();
-    table->insertRow(r);
-    table->setItem(r, 0, cellule(touches));
-    table->setItem(r, 1, cellule(action));
-  };
-  // The menus' own shortcuts, as they are.
-  for (QAction* menu : menuBar()->actions())
-    for (QAction* a : menu->menu()->actions())
-      if (!a->shortcut().isEmpty())
-        ajoute(a->shortcut().toString(QKeySequence::NativeText), menu->text().remove('&') + " > " + a->text().remove('&'));
-  ajoute("Tab, Maj+Tab", "Passer d'un contrôle au suivant, au précédent");
-  ajoute("Alt + lettre soulignée", "Aller au contrôle ou à l'onglet de cette lettre");
-  ajoute("Ctrl+Tab, Ctrl+Maj+Tab", "Onglet suivant, précédent (dans les onglets)");
-  ajoute("Flèches", "Choisir un fichier dans la liste : son apprenant est mis en avant");
-  ajoute("F2, double clic", "Renommer l'apprenant choisi dans la liste des fichiers");
-  ajoute("Espace, Entrée", "Dans la légende : mettre en avant cette courbe, ou toutes à égalité");
-  ajoute("Échap", "Dans la légende : toutes les courbes à égalité");
-  table->resizeColumnsToContents();
-  table->horizontalHeader()->setStretchLastSection(true);
-  colonne->addWidget(table);
-  auto* boutons = new QDialogButtonBox(QDialogButtonBox::Close);
-  connect(boutons, &QDialogButtonBox::rejected, dialogue, &QDialog::close);
-  colonne->addWidget(boutons);
-  dialogue->resize(640, 420);
-  return dialogue;
-}
+QDialog* FenetreProgres::montreRaccourcis() { return dialogueRaccourcis(*this); }
 
 void FenetreProgres::ouvreDialogue() {
   const QString dossier = fichiers_.empty() ? QString()

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "Courbes.h"
 #include "Exports.h"
 #include "FichierOuvert.h"
 
@@ -140,14 +141,7 @@ class FenetreProgres : public QMainWindow {
   QTableView* tableSeries_ = nullptr;
   QTableWidget* tableSynthese_ = nullptr;
   std::size_t pointsNotes_ = 0, pointsRapidite_ = 0;
-  // The groups of the charts as the legend lists them: name, colour, and
-  // what stays the same across refreshes (a file, an exercise and level).
-  struct GroupeMontre {
-    QString nom;
-    QColor couleur;
-    QString cle;
-  };
-  std::vector<GroupeMontre> groupes_;
+  std::vector<GroupeCourbe> groupes_;  // as the legend lists them
   std::optional<QString> misEnAvant_;            // the key of the group picked out
   std::optional<std::filesystem::path> filtreApprenant_;  // the learner the filter keeps
   bool remplissage_ = false;  // the file table is being filled: its edits are not the user's
