@@ -436,13 +436,13 @@ TEST_F(Fenetre, ColoursStayWithTheirLearnerAndExerciseWhateverTheFilter) {
   ASSERT_EQ(seul.legende()->count(), 1);
   EXPECT_EQ(couleurLegende(seul.legende(), 0), plaques);
 
-  // 25 learners: 25 colours apart from one another and from the grey of the rest.
-  for (std::size_t a = 0; a < 25; ++a) {
+  // A class of 25: every colour apart from the others and from the grey of the rest.
+  for (std::size_t a = 0; a < nombreCouleurs; ++a) {
     const auto ecart = [](const QColor& x, const QColor& y) {
       return std::abs(x.red() - y.red()) + std::abs(x.green() - y.green()) + std::abs(x.blue() - y.blue());
     };
     EXPECT_GT(ecart(couleurGroupe(a), couleurEstompee()), 90) << a;
-    for (std::size_t b = a + 1; b < 25; ++b)
+    for (std::size_t b = a + 1; b < nombreCouleurs; ++b)
       EXPECT_GT(ecart(couleurGroupe(a), couleurGroupe(b)), 60)
           << a << " " << b << " " << couleurGroupe(a).name().toStdString() << " " << couleurGroupe(b).name().toStdString();
   }
