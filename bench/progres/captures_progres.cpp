@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     f.ouvre({eleve});
     capture(f, f.vueNotes(), sortie / (nom + "-eleve-notes.png"));
     capture(f, f.tableSeries(), sortie / (nom + "-eleve-series.png"));
+    capture(f, f.tableSynthese(), sortie / (nom + "-eleve-synthese.png"));
   }
 
   // The class: 25 learners, one folder each, full names.

@@ -137,7 +137,12 @@ FenetreProgres::FenetreProgres(const OptionsLecture& options, QSettings* reglage
   rafraichit();
 }
 
-FenetreProgres::~FenetreProgres() = default;
+FenetreProgres::~FenetreProgres() {
+  // The views outlive the files (they are the window's children, deleted
+  // after its members) and may still ask the model for sizes as they hide.
+  fichiers_.clear();
+  modele_->recharge();
+}
 
 QComboBox* FenetreProgres::choixExercice() const { return barre_->choixExercice(); }
 QComboBox* FenetreProgres::choixNiveau() const { return barre_->choixNiveau(); }
