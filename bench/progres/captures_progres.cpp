@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     f.show();
     f.ouvre(classe);
     capture(f, f.vueNotes(), sortie / (nom + "-classe-notes.png"));
-    f.tableSynthese()->sortByColumn(7, Qt::AscendingOrder);  // the overall grade, weakest first
+    f.tableSynthese()->sortByColumn(4, Qt::AscendingOrder);  // the overall grade, weakest first
     capture(f, f.tableSynthese(), sortie / (nom + "-classe-synthese.png"));
     // The weakest learner picked out, as a click in the legend does.
     const QString faible = f.tableSynthese()->item(0, 0)->text();

@@ -20,26 +20,29 @@ QString signe(double v) { return (v >= 0 ? "+" : "") + nombreLocal(v, 2); }
 
 void remplitTableSynthese(QTableWidget& table, const std::vector<FichierOuvert>& fichiers,
                           const std::vector<std::size_t>& montres, const Filtre& filtre) {
+  // The grades first: what a learner or a teacher looks for, on screen at
+  // the window's first size; the counts after them.
   const QStringList titres = {"Apprenant",
                               "Exercice",
                               "Niveau",
                               "Séries",
+                              "Note d'ensemble /20",
+                              "Meilleure note /20",
+                              "Tendance (5 dernières − 5 d'avant)",
+                              "Pente (points/mois)",
                               "Questions",
                               "Justes / réponses",
                               "Abandons",
-                              "Note d'ensemble /20",
-                              "Meilleure note /20",
-                              "Réflexion moyenne (s)",
-                              "Tendance : 5 dernières notes − 5 d'avant",
-                              "Pente sur la période (points/mois)"};
+                              "Réflexion moyenne (s)"};
   const QStringList bulles = {
-      {}, {}, {}, {}, {}, "Réponses justes parmi les réponses justes et fausses", "Abandons parmi les questions",
+      {}, {}, {}, {},
       "20 × justes / (justes + fausses + abandons), sur toutes les séries gardées par les filtres",
       "La meilleure note d'une série",
-      "Moyenne du temps de réflexion, pondérée par le nombre de questions",
       "Moyenne des 5 dernières séries notées moins celle des 5 d'avant (à partir de 10 séries notées)",
       "Pente de la droite des moindres carrés des notes sur toute la période gardée par les filtres, "
-      "en points sur 20 par mois (au moins deux notes sur une semaine)"};
+      "en points sur 20 par mois (au moins deux notes sur une semaine)",
+      {}, "Réponses justes parmi les réponses justes et fausses", "Abandons parmi les questions",
+      "Moyenne du temps de réflexion, pondérée par le nombre de questions"};
   table.setSortingEnabled(false);
   table.clear();
   table.setColumnCount(static_cast<int>(titres.size()));
@@ -71,17 +74,17 @@ void remplitTableSynthese(QTableWidget& table, const std::vector<FichierOuvert>&
           exercice,
           niveau,
           new CelluleNombre(entierLocal(static_cast<long long>(g.series)), d(static_cast<std::int64_t>(g.series))),
+          new CelluleNombre(noteCoupee(g.note), valeurCoupee(g.note)),
+          new CelluleNombre(noteCoupee(g.meilleureNote), valeurCoupee(g.meilleureNote)),
+          new CelluleNombre(tendance, g.tendance()),
+          new CelluleNombre(pente ? signe(*pente) : QStringLiteral("—"), pente),
           new CelluleNombre(entierLocal(g.questions), d(g.questions)),
           new CelluleNombre(nombreLocal(g.justesParReponses, 1, 100) + (g.justesParReponses ? " %" : ""),
                             g.justesParReponses),
           new CelluleNombre(nombreLocal(g.tauxAbandon, 1, 100) + (g.tauxAbandon ? " %" : ""), g.tauxAbandon),
-          new CelluleNombre(noteCoupee(g.note), valeurCoupee(g.note)),
-          new CelluleNombre(noteCoupee(g.meilleureNote), valeurCoupee(g.meilleureNote)),
-          new CelluleNombre(nombreLocal(g.rapidite, 2), g.rapidite),
-          new CelluleNombre(tendance, g.tendance()),
-          new CelluleNombre(pente ? signe(*pente) : QStringLiteral("—"), pente)};
+          new CelluleNombre(nombreLocal(g.rapidite, 2), g.rapidite)};
       for (int c = 0; c < static_cast<int>(std::size(cellules)); ++c) table.setItem(r, c, cellules[c]);
-      cellules[10]->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      cellules[6]->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       ++r;
     }
   }

@@ -397,9 +397,10 @@ TEST_F(Fenetre, NumbersSortAsNumbersInTheSummaryAndTheSeriesTable) {
         << f.tableSynthese()->horizontalHeaderItem(c)->text().toStdString() << ": " << textes.join(" | ").toStdString();
   }
   // The texts read back as numbers: "Questions" really held 404, 45 and 463 (the check could fail).
-  f.tableSynthese()->sortByColumn(4, Qt::AscendingOrder);
-  EXPECT_EQ(f.tableSynthese()->item(0, 4)->text(), "18");
-  EXPECT_EQ(f.tableSynthese()->item(6, 4)->text(), "553");
+  f.tableSynthese()->sortByColumn(8, Qt::AscendingOrder);
+  EXPECT_EQ(f.tableSynthese()->horizontalHeaderItem(8)->text(), "Questions");
+  EXPECT_EQ(f.tableSynthese()->item(0, 8)->text(), "18");
+  EXPECT_EQ(f.tableSynthese()->item(6, 8)->text(), "553");
   for (int c = 4; c < f.tableSeries()->model()->columnCount(); ++c) {
     f.tableSeries()->sortByColumn(c, Qt::AscendingOrder);
     EXPECT_TRUE(enOrdreCroissant(*f.tableSeries()->model(), c)) << c;
@@ -688,8 +689,9 @@ TEST_F(Fenetre, RegionalFormatsRoundTicksAndTheToolkitInFrench) {
   const auto* modele = f.tableSeries()->model();
   EXPECT_EQ(modele->index(0, 9).data().toString(), "8,333");
   EXPECT_EQ(modele->index(0, 1).data().toString(), "01/03/2026 10:00:00");
-  EXPECT_EQ(f.tableSynthese()->item(0, 7)->text(), "8,333");  // overall, from the counts: not above the best
-  EXPECT_EQ(f.tableSynthese()->item(0, 8)->text(), "8,333");
+  EXPECT_EQ(f.tableSynthese()->horizontalHeaderItem(4)->text(), "Note d'ensemble /20");
+  EXPECT_EQ(f.tableSynthese()->item(0, 4)->text(), "8,333");  // overall, from the counts: not above the best
+  EXPECT_EQ(f.tableSynthese()->item(0, 5)->text(), "8,333");
   EXPECT_TRUE(f.vueNotes()->chart()->localizeNumbers());
   auto* dates = qobject_cast<QDateTimeAxis*>(f.vueRapidite()->chart()->axes(Qt::Horizontal).front());
   ASSERT_NE(dates, nullptr);
