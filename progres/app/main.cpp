@@ -8,6 +8,7 @@
 
 #include "CommandeCsv.h"
 #include "EcranDisponible.h"
+#include "ApplicationProgres.h"
 #include "ExportReponses.h"
 #include "FenetreProgres.h"
 #include "Journal.h"

@@ -1,182 +1,192 @@
 #include "FenetreProgres.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QSignalBlocker>
-#include <QSvgGenerator>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <climits>
 #include <cmath>
-#include <cstdint>
-#include <map>
 #include <set>
 
+#include "BarreFiltres.h"
+#include "Courbes.h"
+#include "Dialogues.h"
 #include "Etiquette.h"
-#include "Exercices.h"
 #include "ExportCsv.h"
+#include "Formats.h"
 #include "Graphiques.h"
-#include "Journal.h"
 #include "ModeleSeries.h"
+#include "SurveillanceFichiers.h"
 #include "VueConfusions.h"
 #include "Synthese.h"
+#include "TableSynthese.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int attenteMs = 150;  // after the last change seen, well within a second
-
-QString qs(std::string_view t) { return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())); }
-
-QString nombre(std::optional<double> v, int decimales, double facteur = 1) {
-  return v ? QLocale().toString(*v * facteur, 'f', decimales) : QStringLiteral("—");
-}
-
-// Milliseconds since 1970 of a local date and time, for the date axis. The
-// offset from UTC is looked up once per day: asking the time zone for every
-// point costs more than drawing it.
-class HeureAxe {
- public:
-  double ms(const DateHeure& d) {
-    const std::int64_t jour = d.cle() / 86400;
-    if (jour != jour_) {
-      jour_ = jour;
-      decalage_ = QDateTime(QDate(d.annee, d.mois, d.jour), QTime(12, 0)).offsetFromUtc();
-    }
-    return static_cast<double>((d.cle() - decalage_) * 1000);
-  }
-
- private:
-  std::int64_t jour_ = INT64_MIN;
-  int decalage_ = 0;
-};
-
-std::int64_t cleDe(const QDate& d, bool finDeJournee) {
-  return DateHeure{d.year(), d.month(), d.day(), finDeJournee ? 23 : 0, finDeJournee ? 59 : 0, finDeJournee ? 60 : 0}
-      .cle();
-}
-
-QTableWidgetItem* cellule(const QString& texte, bool modifiable = false) {
-  auto* c = new QTableWidgetItem(texte);
-  if (!modifiable) c->setFlags(c->flags() & ~Qt::ItemIsEditable);
-  return c;
-}
+constexpr int messageMs = 15000;  // how long the status bar keeps an export's message
 
 void nomme(QWidget* w, const QString& nom, const QString& description = {}) {
   w->setAccessibleName(nom);
   if (!description.isEmpty()) w->setAccessibleDescription(description);
 }
 
-QChartView* vueGraphique(QChart*& graphique, const QString& titre, const QString& nom) {
+// The tab with the focus framed thick in the highlight colour: the style's
+// own mark is a faint dotted line, or nothing.
+class BarreOnglets : public QTabBar {
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QTabBar::paintEvent(e);
+    if (!hasFocus() || currentIndex() < 0) return;
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 3));
+    p.drawRect(QRectF(tabRect(currentIndex())).adjusted(2, 2, -2, -2));
+  }
+};
+
+class Onglets : public QTabWidget {
+ public:
+  Onglets() { setTabBar(new BarreOnglets); }
+};
+
+QChartView* vueGraphique(QChart*& graphique, QLabel*& vide, const QString& titre, const QString& nom) {
   graphique = new QChart;
   graphique->setTitle(titre);
   graphique->setAnimationOptions(QChart::NoAnimation);
-  graphique->legend()->setAlignment(Qt::AlignBottom);
+  graphique->setLocalizeNumbers(true);
+  graphique->legend()->hide();
   auto* vue = new QChartView(graphique);
   vue->setRenderHint(QPainter::Antialiasing);
   vue->setMinimumSize(320, 240);
   vue->setFocusPolicy(Qt::StrongFocus);
   nomme(vue, nom, "Graphique ; l'onglet Séries en donne toutes les valeurs dans une table.");
+  // The empty state: a sentence in the middle of the chart instead of axes.
+  vide = new QLabel;
+  vide->setWordWrap(true);
+  vide->setAlignment(Qt::AlignCenter);
+  vide->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* centre = new QVBoxLayout(vue->viewport());
+  centre->addWidget(vide, 0, Qt::AlignCenter);
+  vide->hide();
   return vue;
 }
 
+std::vector<SeriesApprenant> apprenantsDe(const std::vector<FichierOuvert>& fichiers,
+                                          const std::vector<std::size_t>& montres) {
+  std::vector<SeriesApprenant> a;
+  for (std::size_t i : montres) a.push_back({fichiers[i].etiquette, fichiers[i].lu.series});
+  return a;
+}
+
+
 }  // namespace
 
-FenetreProgres::FenetreProgres(const OptionsLecture& options, QWidget* parent)
-    : QMainWindow(parent), options_(options) {
+FenetreProgres::FenetreProgres(const OptionsLecture& options, QSettings* reglages, QWidget* parent)
+    : QMainWindow(parent), options_(options), reglages_(reglages) {
   setWindowTitle("Progrès — tonalités");
   setAcceptDrops(true);
   modele_ = new ModeleSeries(fichiers_, this);
   filtre_ = new FiltreSeries(*modele_, this);
-  surveillance_ = new QFileSystemWatcher(this);
-  attente_.setSingleShot(true);
-  attente_.setInterval(attenteMs);
-  connect(&attente_, &QTimer::timeout, this, [this] { verifie(); });
-  connect(surveillance_, &QFileSystemWatcher::directoryChanged, this, [this] { attente_.start(); });
-  connect(surveillance_, &QFileSystemWatcher::fileChanged, this, [this] { attente_.start(); });
+  surveillance_ = new SurveillanceFichiers(this);
+  connect(surveillance_, &SurveillanceFichiers::changement, this, [this] { verifie(); });
 
   construitMenus();
   auto* centre = new QWidget;
   auto* colonne = new QVBoxLayout(centre);
   colonne->addWidget(construitFichiers());
-  colonne->addWidget(construitFiltres());
+  barre_ = new BarreFiltres;
+  connect(barre_, &BarreFiltres::change, this, &FenetreProgres::changeFiltre);
+  colonne->addWidget(barre_);
   message_ = new QLabel;
   message_->setWordWrap(true);
   message_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   nomme(message_, "Messages");
   colonne->addWidget(message_);
-
-  onglets_ = new QTabWidget;
-  nomme(onglets_, "Vues");
-  vueNotes_ = vueGraphique(graphiqueNotes_, QString("Note sur 20 (en tirets : moyenne des %1 dernières séries notées)").arg(largeurMoyenne),
-                           "Graphique des notes sur 20");
-  vueRapidite_ = vueGraphique(graphiqueRapidite_, "Temps de réflexion moyen", "Graphique du temps de réflexion");
-  tableSeries_ = new QTableView;
-  tableSeries_->setModel(filtre_);
-  // Shown in the order of the files (the order the series ended) until a
-  // column title is clicked: no sort of every series at each reading.
-  tableSeries_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-  tableSeries_->setSortingEnabled(true);
-  tableSeries_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  tableSeries_->verticalHeader()->setDefaultSectionSize(tableSeries_->fontMetrics().height() + 6);
-  tableSeries_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  tableSeries_->horizontalHeader()->setStretchLastSection(true);
-  nomme(tableSeries_, "Table des séries", "Une ligne par série ; cliquer un titre de colonne la trie.");
-  tableSynthese_ = new QTableWidget;
-  nomme(tableSynthese_, "Synthèse par apprenant, exercice et niveau");
-  tableSynthese_->setSortingEnabled(true);
-  onglets_->addTab(vueNotes_, "&Notes");
-  onglets_->addTab(vueRapidite_, "Ra&pidité");
-  onglets_->addTab(tableSeries_, "&Séries");
-  onglets_->addTab(tableSynthese_, "S&ynthèse");
-  confusions_ = new VueConfusions;
-  onglets_->addTab(confusions_, "&Confusions");
-  colonne->addWidget(onglets_, 1);
+  colonne->addWidget(construitVues(), 1);
   setCentralWidget(centre);
+
+  // Exports and removals speak in the status bar: the views do not move.
+  annuler_ = new QPushButton("Annuler le retrait");
+  nomme(annuler_, "Remettre le dernier fichier retiré");
+  annuler_->hide();
+  connect(annuler_, &QPushButton::clicked, this, &FenetreProgres::annuleRetrait);
+  statusBar()->addPermanentWidget(annuler_);
   resize(1000, 760);
+  rafraichit();
 }
 
-FenetreProgres::~FenetreProgres() = default;
+FenetreProgres::~FenetreProgres() {
+  // The views outlive the files (they are the window's children, deleted
+  // after its members) and may still ask the model for sizes as they hide.
+  fichiers_.clear();
+  modele_->recharge();
+}
+
+QComboBox* FenetreProgres::choixExercice() const { return barre_->choixExercice(); }
+QComboBox* FenetreProgres::choixNiveau() const { return barre_->choixNiveau(); }
+QComboBox* FenetreProgres::choixApprenant() const { return barre_->choixApprenant(); }
 
 void FenetreProgres::construitMenus() {
   QMenu* menu = menuBar()->addMenu("&Fichier");
-  QAction* ouvrir = menu->addAction("&Ouvrir des fichiers de résultats…", this, &FenetreProgres::ouvreDialogue);
-  ouvrir->setShortcut(QKeySequence::Open);
+  menu->addAction("&Ouvrir des fichiers de résultats…", this, &FenetreProgres::ouvreDialogue)
+      ->setShortcut(QKeySequence::Open);
+  menu->addAction("&Relire les fichiers", this, [this] {
+        relitTout();
+        statusBar()->showMessage("Fichiers relus.", messageMs);
+      })->setShortcut(QKeySequence(Qt::Key_F5));
   menu->addSeparator();
   menu->addAction("Exporter les séries en &CSV…", this, [this] {
-        exporteAvecDialogue("Exporter les séries", "CSV (*.csv)", &FenetreProgres::exporteCsv);
+        exporteAvecDialogue("Exporter les séries", "CSV (*.csv)", "csv", &FenetreProgres::exporteCsv);
       })->setShortcut(QKeySequence("Ctrl+E"));
   menu->addAction("Exporter le graphique en &PNG…", this, [this] {
-    exporteAvecDialogue("Exporter le graphique", "Image PNG (*.png)", &FenetreProgres::exportePng);
+    exporteAvecDialogue("Exporter le graphique", "Image PNG (*.png)", "png", &FenetreProgres::exportePng);
   });
   menu->addAction("Exporter le graphique en &SVG…", this, [this] {
-    exporteAvecDialogue("Exporter le graphique", "Image SVG (*.svg)", &FenetreProgres::exporteSvg);
+    exporteAvecDialogue("Exporter le graphique", "Image SVG (*.svg)", "svg", &FenetreProgres::exporteSvg);
   });
   menu->addSeparator();
   menu->addAction("&Quitter", this, &QWidget::close)->setShortcut(QKeySequence::Quit);
+
+  QMenu* edition = menuBar()->addMenu("É&dition");
+  QAction* annule = edition->addAction("&Annuler le retrait", this, &FenetreProgres::annuleRetrait);
+  annule->setShortcut(QKeySequence::Undo);
+  annule->setObjectName("annuleRetrait");
+  annule->setEnabled(false);
+  edition->addAction("&Renommer l'apprenant choisi", this, [this] {
+        if (const int i = fichierChoisi(); i >= 0) {
+          tableFichiers_->setFocus();
+          tableFichiers_->editItem(tableFichiers_->item(i, 0));
+        }
+      })->setShortcut(QKeySequence(Qt::Key_F2));
+  edition->addAction("Mettre &toutes les courbes à égalité", this, [this] { metEnAvant(std::nullopt); })
+      ->setShortcut(QKeySequence("Ctrl+T"));
+
+  QMenu* aide = menuBar()->addMenu("&Aide");
+  aide->addAction("&Raccourcis clavier…", this, [this] { montreRaccourcis()->show(); })
+      ->setShortcut(QKeySequence::HelpContents);
 }
 
 QWidget* FenetreProgres::construitFichiers() {
@@ -184,20 +194,19 @@ QWidget* FenetreProgres::construitFichiers() {
   auto* colonne = new QVBoxLayout(boite);
   tableFichiers_ = new QTableWidget(0, 5);
   tableFichiers_->setHorizontalHeaderLabels({"Apprenant", "Séries", "Lignes ignorées", "Dates lues en", "Fichier"});
-  tableFichiers_->horizontalHeader()->setStretchLastSection(true);
+  for (int c = 0; c < 4; ++c) tableFichiers_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  tableFichiers_->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
   tableFichiers_->setSelectionBehavior(QAbstractItemView::SelectRows);
   tableFichiers_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Tab leaves the list; a letter typed there does not start renaming.
+  tableFichiers_->setTabKeyNavigation(false);
+  tableFichiers_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   tableFichiers_->setMaximumHeight(tableFichiers_->fontMetrics().height() * 8);
   nomme(tableFichiers_, "Fichiers ouverts",
-        "Le nom de l'apprenant se modifie dans la première colonne (F2).");
+        "Choisir un apprenant le met en avant dans les graphiques ; F2 ou un double clic renomme l'apprenant.");
   colonne->addWidget(tableFichiers_);
   connect(tableFichiers_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* c) {
-    if (remplissage_ || c->column() != 0) return;
-    auto& f = fichiers_[static_cast<std::size_t>(c->row())];
-    const std::string nouveau = c->text().trimmed().toStdString();
-    if (nouveau.empty() || nouveau == f.etiquette) return;
-    f.etiquette = nouveau;
-    QTimer::singleShot(0, this, &FenetreProgres::rafraichit);  // not while the table is editing
+    if (!remplissage_ && c->column() == 0) renomme(c->row(), c->text());
   });
 
   auto* ligne = new QHBoxLayout;
@@ -208,10 +217,11 @@ QWidget* FenetreProgres::construitFichiers() {
   etiquetteOrdre->setBuddy(choixOrdre_);
   nomme(choixOrdre_, "Ordre des dates du fichier choisi");
   connect(choixOrdre_, &QComboBox::activated, this, &FenetreProgres::changeOrdre);
-  connect(tableFichiers_, &QTableWidget::itemSelectionChanged, this, [this] {
+  const auto choix = [this](bool parUtilisateur) {
     const int i = fichierChoisi();
     choixOrdre_->setEnabled(i >= 0);
     boutonIgnorees_->setEnabled(i >= 0 && !fichiers_[static_cast<std::size_t>(i)].lu.ignorees.empty());
+    retirer_->setEnabled(i >= 0);
     if (i < 0) return;
     const auto& f = fichiers_[static_cast<std::size_t>(i)];
     choixOrdre_->setCurrentIndex(
@@ -219,7 +229,13 @@ QWidget* FenetreProgres::construitFichiers() {
                                              ordresDate.begin())
                       : 0);
     choixOrdre_->setItemText(0, "Automatique (" + qs(nomOrdre(f.lu.ordre)) + ")");
-  });
+    // The learner chosen in the list is picked out in the charts.
+    if (parUtilisateur && parApprenant())
+      for (std::size_t g = 0; g < groupes_.size(); ++g)
+        if (groupes_[g].cle == QString::fromStdString(f.chemin.string())) metEnAvant(g);
+  };
+  connect(tableFichiers_, &QTableWidget::itemSelectionChanged, this, [this, choix] { choix(!remplissage_); });
+  connect(tableFichiers_, &QTableWidget::cellClicked, this, [choix] { choix(true); });
   boutonIgnorees_ = new QPushButton("Lignes &ignorées…");
   nomme(boutonIgnorees_, "Lignes ignorées du fichier choisi");
   boutonIgnorees_->setEnabled(false);
@@ -227,91 +243,125 @@ QWidget* FenetreProgres::construitFichiers() {
   auto* ajouter = new QPushButton("&Ajouter des fichiers…");
   nomme(ajouter, "Ajouter des fichiers de résultats");
   connect(ajouter, &QPushButton::clicked, this, &FenetreProgres::ouvreDialogue);
-  auto* retirer = new QPushButton("&Retirer");
-  nomme(retirer, "Retirer le fichier choisi");
-  connect(retirer, &QPushButton::clicked, this, [this] {
-    const int i = fichierChoisi();
-    if (i < 0) return;
-    fichiers_.erase(fichiers_.begin() + i);
-    surveille();
-    rafraichit();
-  });
+  retirer_ = new QPushButton("&Retirer");
+  nomme(retirer_, "Retirer le fichier choisi de la vue (Ctrl+Z le remet)");
+  retirer_->setEnabled(false);
+  connect(retirer_, &QPushButton::clicked, this, [this] { retire(fichierChoisi()); });
   ligne->addWidget(etiquetteOrdre);
   ligne->addWidget(choixOrdre_);
   ligne->addWidget(boutonIgnorees_);
   ligne->addStretch(1);
   ligne->addWidget(ajouter);
-  ligne->addWidget(retirer);
+  ligne->addWidget(retirer_);
   colonne->addLayout(ligne);
   return boite;
 }
 
-QWidget* FenetreProgres::construitFiltres() {
-  auto* boite = new QGroupBox("Filtres");
-  auto* ligne = new QHBoxLayout(boite);
-  auto* etiquetteExercice = new QLabel("E&xercice :");
-  choixExercice_ = new QComboBox;
-  choixExercice_->addItem("Tous", 0);
-  for (const Exercice& e : exercices()) choixExercice_->addItem(qs(e.libelle), e.numero);
-  etiquetteExercice->setBuddy(choixExercice_);
-  nomme(choixExercice_, "Filtre par exercice");
-  auto* etiquetteNiveau = new QLabel("Ni&veau :");
-  choixNiveau_ = new QComboBox;
-  choixNiveau_->addItem("Tous", 0);
-  for (const Niveau& n : niveaux()) choixNiveau_->addItem(qs(n.libelle), n.numero);
-  etiquetteNiveau->setBuddy(choixNiveau_);
-  nomme(choixNiveau_, "Filtre par niveau");
-  depuisActif_ = new QCheckBox("&Depuis le");
-  depuis_ = new QDateEdit;
-  jusquaActif_ = new QCheckBox("&Jusqu'au");
-  jusqua_ = new QDateEdit;
-  for (QDateEdit* d : {depuis_, jusqua_}) {
-    d->setCalendarPopup(true);
-    d->setDisplayFormat("dd/MM/yyyy");
+QWidget* FenetreProgres::construitVues() {
+  onglets_ = new Onglets;
+  nomme(onglets_, "Vues");
+  vueNotes_ = vueGraphique(graphiqueNotes_, videNotes_,
+                           QString("Note sur 20 (en tirets : moyenne des %1 dernières séries notées)").arg(largeurMoyenne),
+                           "Graphique des notes sur 20");
+  vueRapidite_ = vueGraphique(graphiqueRapidite_, videRapidite_, "Temps de réflexion moyen", "Graphique du temps de réflexion");
+  tableSeries_ = new QTableView;
+  tableSeries_->setModel(filtre_);
+  // Shown in the order of the files (the order the series ended) until a
+  // column title is clicked: no sort of every series at each reading.
+  tableSeries_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  tableSeries_->setSortingEnabled(true);
+  tableSeries_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tableSeries_->setTabKeyNavigation(false);
+  tableSeries_->verticalHeader()->setDefaultSectionSize(tableSeries_->fontMetrics().height() + 6);
+  // Every column as wide as its widest text among the rows on show: the
+  // exercise and the grade are never cut nor pushed off the window.
+  tableSeries_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  tableSeries_->horizontalHeader()->setResizeContentsPrecision(200);
+  tableSeries_->horizontalHeader()->setStretchLastSection(false);
+  nomme(tableSeries_, "Table des séries", "Une ligne par série ; cliquer un titre de colonne la trie.");
+  tableSynthese_ = new QTableWidget;
+  tableSynthese_->setTabKeyNavigation(false);
+  tableSynthese_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  nomme(tableSynthese_, "Synthèse par apprenant, exercice et niveau",
+        "Cliquer un titre de colonne trie ; les nombres se trient comme des nombres.");
+  tableSynthese_->setSortingEnabled(true);
+  onglets_->addTab(vueNotes_, "&Notes");
+  onglets_->addTab(vueRapidite_, "Ra&pidité");
+  onglets_->addTab(tableSeries_, "&Séries");
+  onglets_->addTab(tableSynthese_, "S&ynthèse");
+  confusions_ = new VueConfusions;
+  onglets_->addTab(confusions_, "&Confusions");
+
+  // The legend: every group with its full name; a click (or Space) picks
+  // one out, again puts them all alike.
+  legende_ = new QListWidget;
+  legende_->setSelectionMode(QAbstractItemView::NoSelection);
+  legende_->setWordWrap(true);
+  legende_->setTextElideMode(Qt::ElideNone);
+  legende_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  legende_->setMinimumWidth(170);
+  legende_->setMaximumWidth(240);
+  legende_->setTabKeyNavigation(false);
+  legende_->installEventFilter(this);
+  nomme(legende_, "Légende",
+        "Un clic ou Espace met en avant la courbe de cette ligne et grise les autres ; à nouveau, toutes à égalité.");
+  connect(legende_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const auto g = static_cast<std::size_t>(legende_->row(item));
+    metEnAvant(groupeMisEnAvant() == g ? std::nullopt : std::optional(g));
+  });
+  connect(onglets_, &QTabWidget::currentChanged, this, [this] {
+    legende_->setVisible(onglets_->currentWidget() == vueNotes_ || onglets_->currentWidget() == vueRapidite_);
+  });
+
+  auto* page = new QWidget;
+  auto* ligne = new QHBoxLayout(page);
+  ligne->setContentsMargins(0, 0, 0, 0);
+  ligne->addWidget(onglets_, 1);
+  ligne->addWidget(legende_);
+  return page;
+}
+
+bool FenetreProgres::eventFilter(QObject* objet, QEvent* evenement) {
+  if (objet == legende_ && evenement->type() == QEvent::KeyPress) {
+    const int touche = static_cast<QKeyEvent*>(evenement)->key();
+    if (touche == Qt::Key_Space || touche == Qt::Key_Return || touche == Qt::Key_Enter) {
+      if (QListWidgetItem* item = legende_->currentItem()) emit legende_->itemClicked(item);
+      return true;
+    }
+    if (touche == Qt::Key_Escape && misEnAvant_) {
+      metEnAvant(std::nullopt);
+      return true;
+    }
   }
-  nomme(depuisActif_, "Filtrer depuis une date");
-  nomme(depuis_, "Première date gardée");
-  nomme(jusquaActif_, "Filtrer jusqu'à une date");
-  nomme(jusqua_, "Dernière date gardée");
-  connect(choixExercice_, &QComboBox::currentIndexChanged, this, &FenetreProgres::changeFiltre);
-  connect(choixNiveau_, &QComboBox::currentIndexChanged, this, &FenetreProgres::changeFiltre);
-  connect(depuisActif_, &QCheckBox::toggled, this, &FenetreProgres::changeFiltre);
-  connect(jusquaActif_, &QCheckBox::toggled, this, &FenetreProgres::changeFiltre);
-  connect(depuis_, &QDateEdit::dateChanged, this, &FenetreProgres::changeFiltre);
-  connect(jusqua_, &QDateEdit::dateChanged, this, &FenetreProgres::changeFiltre);
-  ligne->addWidget(etiquetteExercice);
-  ligne->addWidget(choixExercice_);
-  ligne->addWidget(etiquetteNiveau);
-  ligne->addWidget(choixNiveau_);
-  ligne->addWidget(depuisActif_);
-  ligne->addWidget(depuis_);
-  ligne->addWidget(jusquaActif_);
-  ligne->addWidget(jusqua_);
-  ligne->addStretch(1);
-  return boite;
+  return QMainWindow::eventFilter(objet, evenement);
 }
 
 void FenetreProgres::ouvre(const std::vector<fs::path>& chemins) {
-  std::set<fs::path> deja;
-  for (const auto& f : fichiers_) deja.insert(f.chemin);
   std::vector<fs::path> tous;
   for (const auto& f : fichiers_) tous.push_back(f.chemin);
-  for (const auto& c : chemins) {
+  std::set<fs::path> deja(tous.begin(), tous.end());
+  const QVariantMap noms = reglages_ ? reglages_->value("etiquettes").toMap() : QVariantMap();
+  for (const fs::path& c : chemins) {
     std::error_code ec;
-    const fs::path absolu = fs::absolute(c, ec).lexically_normal();
-    if (ec) continue;
+    fs::path absolu = fs::absolute(c, ec).lexically_normal();
+    if (ec) absolu = c;
     if (!deja.insert(absolu).second) continue;
     tous.push_back(absolu);
     FichierOuvert f;
     f.chemin = absolu;
+    // The first colour no open file has.
+    std::set<std::size_t> prises;
+    for (const auto& o : fichiers_) prises.insert(o.couleur);
+    while (prises.count(f.couleur) != 0U) ++f.couleur;
+    if (const auto n = noms.find(QString::fromStdString(absolu.string())); n != noms.end())
+      f.etiquette = n->toString().toStdString();
     relit(f);
     fichiers_.push_back(std::move(f));
   }
   // New files get their labels; the ones the user edited stay.
-  const auto noms = etiquettes(tous);
+  const auto etiquettesAuto = etiquettes(tous);
   for (std::size_t i = 0; i < fichiers_.size(); ++i)
-    if (fichiers_[i].etiquette.empty()) fichiers_[i].etiquette = noms[i];
-  surveille();
+    if (fichiers_[i].etiquette.empty()) fichiers_[i].etiquette = etiquettesAuto[i];
   rafraichit();
 }
 
@@ -329,37 +379,90 @@ bool FenetreProgres::verifie() {
       relit(f);
       change = true;
     }
-  surveille();  // a file replaced by a rename is watched anew
-  if (change) rafraichit();
+  if (change)
+    rafraichit();
+  else
+    garde();  // a file replaced by a rename is watched anew
   return change;
 }
 
-void FenetreProgres::surveille() {
-  // The file and its folder; a folder not there yet (no series ever ended)
-  // is watched through the nearest folder above it that is.
-  QStringList chemins;
-  for (const auto& f : fichiers_) {
-    chemins << QString::fromStdString(f.chemin.string());
-    fs::path dossier = f.chemin.parent_path();
-    std::error_code ec;
-    while (!dossier.empty() && dossier != dossier.root_path() && !fs::is_directory(dossier, ec))
-      dossier = dossier.parent_path();
-    chemins << QString::fromStdString(dossier.string());
-  }
-  chemins.removeDuplicates();
-  QStringList enTrop;
-  for (const QString& c : surveillance_->files() + surveillance_->directories())
-    if (!chemins.contains(c)) enTrop << c;
-  if (!enTrop.isEmpty()) surveillance_->removePaths(enTrop);
-  QStringList nouveaux;
-  const QStringList suivis = surveillance_->files() + surveillance_->directories();
-  for (const QString& c : chemins)
-    if (!suivis.contains(c) && QFileInfo::exists(c)) nouveaux << c;
-  if (!nouveaux.isEmpty()) surveillance_->addPaths(nouveaux);
+void FenetreProgres::relitTout() {
+  for (auto& f : fichiers_) relit(f);
+  rafraichit();
 }
 
+void FenetreProgres::garde() {
+  std::vector<fs::path> chemins;
+  for (const auto& f : fichiers_) chemins.push_back(f.chemin);
+  surveillance_->suit(chemins);
+}
+
+void FenetreProgres::retire(int ligne) {
+  if (ligne < 0 || ligne >= static_cast<int>(fichiers_.size())) return;
+  const auto i = static_cast<std::size_t>(ligne);
+  const QString nom = QString::fromStdString(fichiers_[i].etiquette);
+  retires_.emplace_back(i, std::move(fichiers_[i]));
+  fichiers_.erase(fichiers_.begin() + ligne);
+  rafraichit();
+  statusBar()->showMessage("« " + nom + " » retiré de la vue (le fichier reste sur le disque) ; Ctrl+Z le remet.");
+  annuler_->show();
+  findChild<QAction*>("annuleRetrait")->setEnabled(true);
+}
+
+bool FenetreProgres::annuleRetrait() {
+  if (retires_.empty()) return false;
+  auto [position, f] = std::move(retires_.back());
+  retires_.pop_back();
+  const QString nom = QString::fromStdString(f.etiquette);
+  // Back where it was; read again, as it may have changed meanwhile.
+  relit(f);
+  const std::size_t ou = std::min(position, fichiers_.size());
+  fichiers_.insert(fichiers_.begin() + static_cast<std::ptrdiff_t>(ou), std::move(f));
+  rafraichit();
+  tableFichiers_->selectRow(static_cast<int>(ou));
+  statusBar()->showMessage("« " + nom + " » remis.", messageMs);
+  annuler_->setVisible(!retires_.empty());
+  findChild<QAction*>("annuleRetrait")->setEnabled(!retires_.empty());
+  return true;
+}
+
+void FenetreProgres::renomme(int ligne, const QString& texte) {
+  auto& f = fichiers_[static_cast<std::size_t>(ligne)];
+  const std::string nouveau = texte.trimmed().toStdString();
+  if (nouveau.empty() || nouveau == f.etiquette) return;
+  f.etiquette = nouveau;
+  if (reglages_) {
+    QVariantMap noms = reglages_->value("etiquettes").toMap();
+    noms.insert(QString::fromStdString(f.chemin.string()), QString::fromStdString(nouveau));
+    reglages_->setValue("etiquettes", noms);
+    reglages_->sync();
+  }
+  QTimer::singleShot(0, this, &FenetreProgres::rafraichit);  // not while the table is editing
+}
+
+std::vector<std::size_t> FenetreProgres::fichiersMontres() const {
+  std::vector<std::size_t> montres;
+  for (std::size_t i = 0; i < fichiers_.size(); ++i)
+    if (!filtreApprenant_ || fichiers_[i].chemin == *filtreApprenant_) montres.push_back(i);
+  return montres;
+}
+
+bool FenetreProgres::parApprenant() const { return fichiersMontres().size() > 1; }
+
 void FenetreProgres::rafraichit() {
+  garde();
+  // The learner filter follows its file; a file taken out, everyone.
+  std::optional<std::size_t> apprenant;
+  QStringList noms;
+  for (std::size_t i = 0; i < fichiers_.size(); ++i) {
+    noms << QString::fromStdString(fichiers_[i].etiquette);
+    if (filtreApprenant_ && fichiers_[i].chemin == *filtreApprenant_) apprenant = i;
+  }
+  if (!apprenant) filtreApprenant_.reset();
+  barre_->apprenants(noms, apprenant);
   modele_->recharge();
+  filtre_->filtre(barre_->filtre(), apprenant);
+
   // Date filters not in use show the span of the series, ready to narrow.
   std::optional<DateHeure> premiere, derniere;
   for (const auto& f : fichiers_)
@@ -367,11 +470,10 @@ void FenetreProgres::rafraichit() {
       if (!premiere || s.quand.cle() < premiere->cle()) premiere = s.quand;
       if (!derniere || s.quand.cle() > derniere->cle()) derniere = s.quand;
     }
-  if (premiere) {
-    const QSignalBlocker b1(depuis_), b2(jusqua_);
-    if (!depuisActif_->isChecked()) depuis_->setDate(QDate(premiere->annee, premiere->mois, premiere->jour));
-    if (!jusquaActif_->isChecked()) jusqua_->setDate(QDate(derniere->annee, derniere->mois, derniere->jour));
-  }
+  const auto date = [](const std::optional<DateHeure>& d) {
+    return d ? std::optional(QDate(d->annee, d->mois, d->jour)) : std::nullopt;
+  };
+  barre_->etendue(date(premiere), date(derniere));
   remplitFichiers();
   remplitSynthese();
   remplitGraphiques();
@@ -380,9 +482,7 @@ void FenetreProgres::rafraichit() {
   confusions_->montre(sources);
 
   QStringList lignes;
-  std::size_t series = 0;
   for (const auto& f : fichiers_) {
-    series += f.lu.series.size();
     const QString nom = QString::fromStdString(f.etiquette);
     if (f.lu.erreur)
       lignes << nom + " : " + QString::fromStdString(*f.lu.erreur);
@@ -392,8 +492,6 @@ void FenetreProgres::rafraichit() {
       lignes << nom + QString(" : %1 série(s) à l'heure incertaine (matin ou après-midi illisible, marquée « ? »).")
                           .arg(f.lu.heuresIncertaines);
   }
-  if (fichiers_.empty()) lignes << "Aucun fichier ouvert : Fichier > Ouvrir, ou glisser des fichiers ici.";
-  else if (series == 0 && lignes.isEmpty()) lignes << "Aucune série lisible.";
   message_->setText(lignes.join('\n'));
   message_->setVisible(!lignes.isEmpty());
   emit affichageMisAJour();
@@ -406,104 +504,106 @@ void FenetreProgres::remplitFichiers() {
   for (std::size_t i = 0; i < fichiers_.size(); ++i) {
     const auto& f = fichiers_[i];
     const int r = static_cast<int>(i);
-    tableFichiers_->setItem(r, 0, cellule(QString::fromStdString(f.etiquette), true));
-    tableFichiers_->setItem(r, 1, cellule(f.lu.erreur ? "—" : QString::number(f.lu.series.size())));
-    tableFichiers_->setItem(r, 2, cellule(f.lu.erreur ? "—" : QString::number(f.lu.ignorees.size())));
+    auto* nom = celluleTexte(QString::fromStdString(f.etiquette), true);
+    nom->setToolTip("Double clic ou F2 : renommer");
+    tableFichiers_->setItem(r, 0, nom);
+    tableFichiers_->setItem(r, 1, celluleTexte(f.lu.erreur ? "—" : entierLocal(static_cast<long long>(f.lu.series.size()))));
+    tableFichiers_->setItem(r, 2, celluleTexte(f.lu.erreur ? "—" : entierLocal(static_cast<long long>(f.lu.ignorees.size()))));
     QString ordre = f.lu.erreur ? "—" : qs(nomOrdre(f.lu.ordre));
     if (!f.lu.erreur) ordre += f.lu.ordreImpose ? " (choisi)" : " (supposé)";
-    tableFichiers_->setItem(r, 3, cellule(ordre));
-    tableFichiers_->setItem(r, 4, cellule(QString::fromStdString(f.chemin.string())));
+    tableFichiers_->setItem(r, 3, celluleTexte(ordre));
+    tableFichiers_->setItem(r, 4, celluleTexte(QString::fromStdString(f.chemin.string())));
   }
-  tableFichiers_->resizeColumnsToContents();
-  remplissage_ = false;
   if (!fichiers_.empty())
     tableFichiers_->selectRow(choisi >= 0 && choisi < static_cast<int>(fichiers_.size()) ? choisi : 0);
   else
     emit tableFichiers_->itemSelectionChanged();
+  remplissage_ = false;
 }
-
-namespace {
-std::vector<SeriesApprenant> apprenantsDe(const std::vector<FichierOuvert>& fichiers) {
-  std::vector<SeriesApprenant> a;
-  for (const auto& f : fichiers) a.push_back({f.etiquette, f.lu.series});
-  return a;
-}
-}  // namespace
 
 void FenetreProgres::remplitSynthese() {
-  const auto apprenants = apprenantsDe(fichiers_);
-  const auto groupes = synthese(apprenants, filtre_->filtre());
-  const QStringList titres = {"Apprenant",         "Exercice",       "Niveau",          "Séries",
-                              "Questions",         "Justes / réponses", "Abandons",     "Note du groupe /20",
-                              "Meilleure note",    "Réflexion moyenne (s)", "Tendance (5 dernières / 5 d'avant)"};
-  tableSynthese_->setSortingEnabled(false);
-  tableSynthese_->clear();
-  tableSynthese_->setColumnCount(static_cast<int>(titres.size()));
-  tableSynthese_->setHorizontalHeaderLabels(titres);
-  tableSynthese_->setRowCount(static_cast<int>(groupes.size()));
-  for (std::size_t i = 0; i < groupes.size(); ++i) {
-    const Groupe& g = groupes[i];
-    const int r = static_cast<int>(i);
-    QString tendance = QString("pas encore (%1 série(s) notée(s) sur %2)").arg(g.seriesNotees).arg(2 * seriesParTendance);
-    if (const auto t = g.tendance())
-      tendance = QString("%1%2 (%3 contre %4)")
-                     .arg(*t >= 0 ? "+" : "")
-                     .arg(nombre(t, 2), nombre(g.moyenneRecente, 2), nombre(g.moyennePrecedente, 2));
-    const QString cellules[] = {QString::fromStdString(g.apprenant),
-                                qs(exercice(g.exercice).libelle),
-                                qs(niveau(g.niveau).libelle),
-                                QString::number(g.series),
-                                QString::number(g.questions),
-                                nombre(g.justesParReponses, 1, 100) + (g.justesParReponses ? " %" : ""),
-                                nombre(g.tauxAbandon, 1, 100) + (g.tauxAbandon ? " %" : ""),
-                                nombre(g.note, 2),
-                                nombre(g.meilleureNote, 2),
-                                nombre(g.rapidite, 2),
-                                tendance};
-    for (int c = 0; c < static_cast<int>(std::size(cellules)); ++c)
-      tableSynthese_->setItem(r, c, cellule(cellules[c]));
-  }
-  tableSynthese_->resizeColumnsToContents();
-  tableSynthese_->setSortingEnabled(true);
+  remplitTableSynthese(*tableSynthese_, fichiers_, fichiersMontres(), filtre_->filtre());
 }
 
 void FenetreProgres::remplitGraphiques() {
-  // One group per exercise and level for one learner; one per learner for several.
-  const bool parApprenant = fichiers_.size() > 1;
-  std::map<std::pair<std::size_t, int>, std::size_t> indices;
-  std::vector<CourbeGroupe> notes, rapidites;
-  const Filtre& filtre = filtre_->filtre();
-  HeureAxe axe;
-  for (std::size_t f = 0; f < fichiers_.size(); ++f)
-    for (const SerieLue& s : fichiers_[f].lu.series) {
-      if (!filtre.garde(s)) continue;
-      const auto cle = parApprenant ? std::pair{f, 0} : std::pair{std::size_t{0}, s.exercice * 10 + s.niveau};
-      auto [it, nouveau] = indices.try_emplace(cle, notes.size());
-      if (nouveau) {
-        const QString nom = parApprenant ? QString::fromStdString(fichiers_[f].etiquette)
-                                         : qs(exercice(s.exercice).libelle) + ", " + qs(niveau(s.niveau).libelle);
-        notes.push_back({nom, couleurGroupe(notes.size()), {}});
-        rapidites.push_back({nom, notes.back().couleur, {}});
-      }
-      const double x = axe.ms(s.quand);
-      notes[it->second].points.push_back({x, s.note ? *s.note : std::nan("")});
-      rapidites[it->second].points.push_back({x, s.rapidite ? *s.rapidite : std::nan("")});
-    }
+  auto courbes = courbesDe(fichiers_, fichiersMontres(), filtre_->filtre());
+  groupes_ = std::move(courbes.groupes);
+  auto& n2 = courbes.notes;
+  auto& r2 = courbes.rapidites;
+  std::optional<std::size_t> avant;
+  if (misEnAvant_)
+    for (std::size_t g = 0; g < groupes_.size(); ++g)
+      if (groupes_[g].cle == *misEnAvant_) avant = g;
+
   // About one point per column of pixels of the plot, shared among the groups.
   const auto largeur = static_cast<std::size_t>(std::max(200, vueNotes_->width() - 100));
-  const std::size_t colonnes = std::max<std::size_t>(50, largeur / std::max<std::size_t>(1, notes.size()));
-  pointsNotes_ = remplitGraphique(*graphiqueNotes_, notes, colonnes, true, "Note sur 20", 20);
-  pointsRapidite_ = remplitGraphique(*graphiqueRapidite_, rapidites, colonnes, false, "Secondes", 0);
+  const std::size_t colonnes = std::max<std::size_t>(50, largeur / std::max<std::size_t>(1, n2.size()));
+  pointsNotes_ = remplitGraphique(*graphiqueNotes_, n2, colonnes, true, "Note sur 20", 20, avant);
+  pointsRapidite_ = remplitGraphique(*graphiqueRapidite_, r2, colonnes, false, "Secondes", 0, avant);
+
+  // The empty state says why there is nothing to draw.
+  std::size_t series = 0;
+  for (const auto& f : fichiers_) series += f.lu.series.size();
+  QString pourquoi;
+  if (fichiers_.empty())
+    pourquoi = "Aucun fichier ouvert.\nFichier > Ouvrir des fichiers de résultats (Ctrl+O), ou glisser des fichiers ici.";
+  else if (series == 0)
+    pourquoi = "Aucune série pour l'instant.\nLes séries terminées dans l'entraîneur apparaîtront ici.";
+  else
+    pourquoi = "Aucune série ne correspond aux filtres.\n(" + barre_->description() + ")";
+  videNotes_->setText(pointsNotes_ == 0 && pointsRapidite_ > 0 ? "Aucune série notée parmi celles gardées par les filtres."
+                                                               : pourquoi);
+  videNotes_->setVisible(pointsNotes_ == 0);
+  videRapidite_->setText(pourquoi);
+  videRapidite_->setVisible(pointsRapidite_ == 0);
+  remplitLegende();
+}
+
+void FenetreProgres::remplitLegende() {
+  legende_->clear();
+  const QFont normale = legende_->font();
+  QFont grasse = normale;
+  grasse.setBold(true);
+  const auto avant = groupeMisEnAvant();
+  for (std::size_t g = 0; g < groupes_.size(); ++g) {
+    QPixmap carre(14, 14);
+    carre.fill(avant && g != *avant ? couleurEstompee() : groupes_[g].couleur);
+    auto* item = new QListWidgetItem(QIcon(carre), groupes_[g].nom, legende_);
+    item->setToolTip(groupes_[g].nom + (avant == g ? " (mis en avant)" : ""));
+    item->setFont(avant == g ? grasse : normale);
+    if (avant && g != *avant) item->setForeground(legende_->palette().color(QPalette::Disabled, QPalette::Text));
+  }
+}
+
+std::optional<std::size_t> FenetreProgres::groupeMisEnAvant() const {
+  if (misEnAvant_)
+    for (std::size_t g = 0; g < groupes_.size(); ++g)
+      if (groupes_[g].cle == *misEnAvant_) return g;
+  return std::nullopt;
+}
+
+void FenetreProgres::metEnAvant(std::optional<std::size_t> groupe) {
+  const auto avant = misEnAvant_;
+  misEnAvant_ = groupe && *groupe < groupes_.size() ? std::optional(groupes_[*groupe].cle) : std::nullopt;
+  if (misEnAvant_ == avant) return;
+  const int courant = legende_->currentRow();
+  remplitGraphiques();
+  legende_->setCurrentRow(courant, QItemSelectionModel::NoUpdate);
+  emit affichageMisAJour();
 }
 
 void FenetreProgres::changeFiltre() {
-  Filtre f;
-  if (const int e = choixExercice_->currentData().toInt(); e > 0) f.exercice = e;
-  if (const int n = choixNiveau_->currentData().toInt(); n > 0) f.niveau = n;
-  if (depuisActif_->isChecked()) f.debut = cleDe(depuis_->date(), false);
-  if (jusquaActif_->isChecked()) f.fin = cleDe(jusqua_->date(), true);
-  filtre_->filtre(f);
-  confusions_->filtre({f, {}});
+  const auto apprenant = barre_->apprenant();
+  filtreApprenant_ = apprenant && *apprenant < fichiers_.size() ? std::optional(fichiers_[*apprenant].chemin) : std::nullopt;
+  filtre_->filtre(barre_->filtre(), apprenant);
+  {
+    // The confusions follow the same filters, the learner by its label.
+    std::optional<std::string> qui;
+    if (filtreApprenant_)
+      for (const auto& f : fichiers_)
+        if (f.chemin == *filtreApprenant_) qui = f.etiquette;
+    confusions_->filtre({barre_->filtre(), qui});
+  }
   remplitSynthese();
   remplitGraphiques();
   emit affichageMisAJour();
@@ -526,32 +626,10 @@ int FenetreProgres::fichierChoisi() const {
 
 QWidget* FenetreProgres::montreIgnorees() {
   const int i = fichierChoisi();
-  auto* dialogue = new QDialog(this);
-  dialogue->setAttribute(Qt::WA_DeleteOnClose);
-  auto* colonne = new QVBoxLayout(dialogue);
-  auto* table = new QTableWidget(0, 3);
-  table->setHorizontalHeaderLabels({"Ligne", "Raison", "Texte"});
-  table->horizontalHeader()->setStretchLastSection(true);
-  nomme(table, "Lignes ignorées");
-  if (i >= 0) {
-    const auto& f = fichiers_[static_cast<std::size_t>(i)];
-    dialogue->setWindowTitle("Lignes ignorées — " + QString::fromStdString(f.etiquette));
-    table->setRowCount(static_cast<int>(f.lu.ignorees.size()));
-    for (std::size_t k = 0; k < f.lu.ignorees.size(); ++k) {
-      const auto& l = f.lu.ignorees[k];
-      table->setItem(static_cast<int>(k), 0, cellule(QString::number(l.numero)));
-      table->setItem(static_cast<int>(k), 1, cellule(QString::fromStdString(l.raison)));
-      table->setItem(static_cast<int>(k), 2, cellule(QString::fromStdString(l.texte)));
-    }
-  }
-  table->resizeColumnsToContents();
-  colonne->addWidget(table);
-  auto* boutons = new QDialogButtonBox(QDialogButtonBox::Close);
-  connect(boutons, &QDialogButtonBox::rejected, dialogue, &QDialog::close);
-  colonne->addWidget(boutons);
-  dialogue->resize(800, 400);
-  return dialogue;
+  return dialogueIgnorees(this, i >= 0 ? &fichiers_[static_cast<std::size_t>(i)] : nullptr);
 }
+
+QDialog* FenetreProgres::montreRaccourcis() { return dialogueRaccourcis(*this); }
 
 void FenetreProgres::ouvreDialogue() {
   const QString dossier = fichiers_.empty() ? QString()
@@ -580,83 +658,59 @@ QChartView* FenetreProgres::vueCourante() const {
   return onglets_->currentWidget() == vueRapidite_ ? vueRapidite_ : vueNotes_;
 }
 
-void FenetreProgres::exporteAvecDialogue(const QString& titre, const QString& filtre,
+ContenuExport FenetreProgres::contenuExport() const {
+  const bool rapidite = vueCourante() == vueRapidite_;
+  const auto montres = fichiersMontres();
+  QString qui = montres.size() == 1 ? QString::fromStdString(fichiers_[montres[0]].etiquette)
+                                    : QString("%1 apprenants").arg(montres.size());
+  if (const auto g = groupeMisEnAvant(); g && parApprenant()) qui += ", " + groupes_[*g].nom + " mis en avant";
+  ContenuExport c;
+  c.titre = (rapidite ? "Temps de réflexion moyen (s)" : "Note sur 20") + QString(" — ") + qui + " — " +
+            barre_->description();
+  if (const auto g = groupeMisEnAvant(); g && !parApprenant()) c.titre += " — " + groupes_[*g].nom + " mis en avant";
+  for (const auto& g : groupes_) c.legende.emplace_back(g.nom, g.couleur);
+  if (!rapidite) c.legende.emplace_back(QString("en tirets : moyenne des %1 dernières séries notées").arg(largeurMoyenne),
+                                        Qt::transparent);
+  return c;
+}
+
+QString FenetreProgres::nomExport(const QString& extension) const {
+  const auto montres = fichiersMontres();
+  const QString quoi = montres.size() == 1 ? QString::fromStdString(fichiers_[montres[0]].etiquette)
+                                           : QString("classe-%1-apprenants").arg(montres.size());
+  const QString vue = extension == "csv" ? "series" : vueCourante() == vueRapidite_ ? "rapidite" : "notes";
+  return nomPropose(quoi, vue, extension);
+}
+
+void FenetreProgres::exporteAvecDialogue(const QString& titre, const QString& filtre, const QString& extension,
                                          bool (FenetreProgres::*exporte)(const QString&)) {
-  const QString chemin = QFileDialog::getSaveFileName(this, titre, QString(), filtre);
-  if (chemin.isEmpty()) return;
-  if ((this->*exporte)(chemin))
-    message_->setText("Exporté dans " + chemin + ".");
-  else
-    message_->setText("Ne peut écrire le fichier " + chemin + ".");
-  message_->setVisible(true);
+  QString dossier;
+  if (!fichiers_.empty()) dossier = QString::fromStdString(fichiers_.back().chemin.parent_path().string()) + '/';
+  QFileDialog dialogue(this, titre, dossier + nomExport(extension), filtre);
+  dialogue.setAcceptMode(QFileDialog::AcceptSave);
+  dialogue.setDefaultSuffix(extension);
+  if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return;
+  const QString chemin = avecExtension(dialogue.selectedFiles().front(), extension);
+  signaleExport((this->*exporte)(chemin), chemin);
+}
+
+void FenetreProgres::signaleExport(bool reussi, const QString& chemin) {
+  statusBar()->showMessage(reussi ? "Exporté dans " + chemin + "."
+                                  : "Ne peut écrire le fichier " + chemin + " (" + raisonEchecEcriture(chemin) + ").",
+                           messageMs);
 }
 
 bool FenetreProgres::exporteCsv(const QString& chemin) {
-  const auto apprenants = apprenantsDe(fichiers_);
-  const std::string texte = ::exportCsv(apprenants, filtre_->filtre());
-  QSaveFile f(chemin);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write(texte.data(), static_cast<qint64>(texte.size()));
-  return f.commit();
+  const auto apprenants = apprenantsDe(fichiers_, fichiersMontres());
+  return ecritTexte(avecExtension(chemin, "csv"), ::exportCsv(apprenants, filtre_->filtre()));
 }
 
 bool FenetreProgres::exportePng(const QString& chemin) {
-  if (onglets_->currentWidget() == confusions_) return confusions_->exportePng(chemin);
-  return vueCourante()->grab().save(chemin, "PNG");
+  if (onglets_->currentWidget() == confusions_) return confusions_->exportePng(avecExtension(chemin, "png"));
+  return ::exportePng(*vueCourante(), contenuExport(), avecExtension(chemin, "png"));
 }
 
 bool FenetreProgres::exporteSvg(const QString& chemin) {
-  if (onglets_->currentWidget() == confusions_) return confusions_->exporteSvg(chemin);
-  QChartView* vue = vueCourante();
-  QSvgGenerator svg;
-  svg.setFileName(chemin);
-  svg.setSize(vue->size());
-  svg.setViewBox(QRect(QPoint(0, 0), vue->size()));
-  svg.setTitle(vue->chart()->title());
-  svg.setDescription(vue->accessibleName());
-  QPainter peintre;
-  if (!peintre.begin(&svg)) return false;
-  vue->render(&peintre);
-  return peintre.end() && QFileInfo(chemin).size() > 0;
-}
-
-namespace {
-// An error escaping an event handler is written to the journal and shown in
-// the window's message line; the program goes on.
-class ApplicationProgres : public QApplication {
- public:
-  ApplicationProgres(int& argc, char** argv) : QApplication(argc, argv) {}
-  bool notify(QObject* destinataire, QEvent* evenement) override {
-    try {
-      return QApplication::notify(destinataire, evenement);
-    } catch (const std::exception& e) {
-      signale(e.what());
-    } catch (...) {
-      signale("erreur inconnue");
-    }
-    return false;
-  }
-
- private:
-  static void signale(const std::string& quoi) {
-    journal("erreur : " + quoi);
-    for (QWidget* w : topLevelWidgets())
-      if (auto* f = qobject_cast<FenetreProgres*>(w)) {
-        f->message()->setText("Erreur : " + QString::fromStdString(quoi));
-        f->message()->setVisible(true);
-      }
-  }
-};
-}  // namespace
-
-int lanceFenetreProgres(int argc, char** argv, const std::vector<fs::path>& fichiers, Systeme& s,
-                        std::optional<OrdreDate> ordreRegion) {
-  ApplicationProgres app(argc, argv);
-  QApplication::setApplicationName("tonalites-progres");
-  QApplication::setApplicationDisplayName("Progrès — tonalités");
-  QApplication::setDesktopFileName("fr.tonalites.Progres");
-  FenetreProgres fenetre(optionsDuSysteme(s, ordreRegion));
-  fenetre.show();
-  fenetre.ouvre(fichiers);
-  return QApplication::exec();
+  if (onglets_->currentWidget() == confusions_) return confusions_->exporteSvg(avecExtension(chemin, "svg"));
+  return ::exporteSvg(*vueCourante(), contenuExport(), avecExtension(chemin, "svg"));
 }

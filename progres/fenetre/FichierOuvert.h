@@ -13,6 +13,7 @@ struct FichierOuvert {
   std::filesystem::path chemin;
   std::string etiquette;
   std::optional<OrdreDate> ordreImpose;  // the user's choice; automatic when empty
+  std::size_t couleur = 0;               // the learner's colour, kept while the file is open
   FichierLu lu;
   // What the file was when read: a change of any of these reads it again.
   struct Signature {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Exercices.h"
+#include "Formats.h"
 
 FichierOuvert::Signature signatureDe(const std::filesystem::path& chemin) {
   struct stat e {};
@@ -36,13 +37,11 @@ const SerieLue& ModeleSeries::serie(int ligne) const {
   return fichiers_[f].lu.series[s];
 }
 
+std::size_t ModeleSeries::numeroFichier(int ligne) const { return lignes_[static_cast<std::size_t>(ligne)].first; }
+
 const FichierOuvert& ModeleSeries::fichier(int ligne) const {
   return fichiers_[lignes_[static_cast<std::size_t>(ligne)].first];
 }
-
-namespace {
-QString nombre(double v, int decimales) { return QLocale().toString(v, 'f', decimales); }
-}  // namespace
 
 QVariant ModeleSeries::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
@@ -52,19 +51,18 @@ QVariant ModeleSeries::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   switch (index.column()) {
     case apprenant: return QString::fromStdString(fichier(index.row()).etiquette);
-    case date: {
-      QString t = QString::fromStdString(s.quand.iso()).replace('T', ' ');
-      if (s.quand.heureIncertaine) t += role == Qt::ToolTipRole ? " (matin ou après-midi inconnu)" : " ?";
-      return t;
-    }
+    case date:
+      return role == Qt::ToolTipRole && s.quand.heureIncertaine
+                 ? dateHeureLocale(s.quand) + " (matin ou après-midi inconnu)"
+                 : dateHeureLocale(s.quand);
     case exercice: return QString::fromUtf8(::exercice(s.exercice).libelle);
     case niveau: return QString::fromUtf8(::niveau(s.niveau).libelle);
-    case questions: return QString::number(s.questions);
-    case justes: return QString::number(s.justes);
-    case fausses: return QString::number(s.fausses);
-    case abandons: return QString::number(s.abandons);
-    case rapidite: return s.rapidite ? nombre(*s.rapidite, 2) : QString();
-    case note: return s.note ? nombre(*s.note, 2) : QStringLiteral("Pas de notation");
+    case questions: return entierLocal(s.questions);
+    case justes: return entierLocal(s.justes);
+    case fausses: return entierLocal(s.fausses);
+    case abandons: return entierLocal(s.abandons);
+    case rapidite: return s.rapidite ? nombreLocal(*s.rapidite, 2) : QString();
+    case note: return s.note ? noteCoupee(s.note) : QStringLiteral("Pas de notation");
     default: return {};
   }
 }
@@ -81,12 +79,14 @@ FiltreSeries::FiltreSeries(ModeleSeries& source, QObject* parent) : QSortFilterP
   setSourceModel(&source);
 }
 
-void FiltreSeries::filtre(const Filtre& f) {
+void FiltreSeries::filtre(const Filtre& f, std::optional<std::size_t> apprenant) {
   filtre_ = f;
+  apprenant_ = apprenant;
   invalidateFilter();
 }
 
 bool FiltreSeries::filterAcceptsRow(int ligne, const QModelIndex&) const {
+  if (apprenant_ && source_.numeroFichier(ligne) != *apprenant_) return false;
   return filtre_.garde(source_.serie(ligne));
 }
 

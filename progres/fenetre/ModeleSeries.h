@@ -4,6 +4,7 @@
 // through the display texts.
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@ class ModeleSeries : public QAbstractTableModel {
 
   const SerieLue& serie(int ligne) const;
   const FichierOuvert& fichier(int ligne) const;
+  std::size_t numeroFichier(int ligne) const;
 
  private:
   const std::vector<FichierOuvert>& fichiers_;
@@ -37,8 +39,10 @@ class FiltreSeries : public QSortFilterProxyModel {
   Q_OBJECT
  public:
   explicit FiltreSeries(ModeleSeries& source, QObject* parent = nullptr);
-  void filtre(const Filtre& f);
+  // The series kept: by the filter, and of one learner (a file's position) when given.
+  void filtre(const Filtre& f, std::optional<std::size_t> apprenant = std::nullopt);
   const Filtre& filtre() const { return filtre_; }
+  std::optional<std::size_t> apprenant() const { return apprenant_; }
 
  protected:
   bool filterAcceptsRow(int ligne, const QModelIndex& parent) const override;
@@ -47,4 +51,5 @@ class FiltreSeries : public QSortFilterProxyModel {
  private:
   ModeleSeries& source_;
   Filtre filtre_;
+  std::optional<std::size_t> apprenant_;
 };

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "Echappe.h"
+#include "ErreurSysteme.h"
 #include "LigneLue.h"
 #include "Systeme.h"
 #include "Windows1252.h"
@@ -268,10 +269,11 @@ FichierLu litFichier(const std::filesystem::path& chemin, const OptionsLecture& 
   // Non-blocking: a named pipe or a device must not hold the program.
   const Descripteur fd(::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR)
+    const int numero = errno;  // before any allocation of the message
+    if (numero == ENOENT || numero == ENOTDIR)
       echec.erreur = "Le fichier " + nom + " n'existe pas.";
     else
-      echec.erreur = "Ne peut ouvrir le fichier " + nom + " (" + std::strerror(errno) + ").";
+      echec.erreur = "Ne peut ouvrir le fichier " + nom + " (" + texteErreurSysteme(numero) + ").";
     return echec;
   }
   struct stat etat {};
@@ -306,7 +308,8 @@ FichierLu litFichier(const std::filesystem::path& chemin, const OptionsLecture& 
     const ssize_t n = ::read(fd.get(), tampon.data() + garde, tampon.size() - garde);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      echec.erreur = "Ne peut lire le fichier " + nom + " (" + std::strerror(errno) + ").";
+      const int numero = errno;
+      echec.erreur = "Ne peut lire le fichier " + nom + " (" + texteErreurSysteme(numero) + ").";
       return echec;
     }
     const auto lus = static_cast<std::size_t>(n);
