@@ -1,5 +1,7 @@
 #include "VueConfusions.h"
 
+#include "Formats.h"
+
 #include <sys/stat.h>
 
 #include <QCheckBox>
@@ -323,7 +325,7 @@ void VueConfusions::remplitTons() {
     tons_->setItem(l, 2, cellule(pourcent(t.taux())));
     tons_->setItem(l, 3, cellule(pourcent(t.tauxAbandon())));
     const auto temps = t.tempsMoyenMs();
-    tons_->setItem(l, 4, cellule(temps ? QString::number(*temps / 1000, 'f', 1) + " s" : QString("—")));
+    tons_->setItem(l, 4, cellule(temps ? nombreLocal(*temps / 1000, 1) + " s" : QString("—")));
     QString evolution = "—";
     if (t.tauxPremiereMoitie && t.tauxSecondeMoitie) {
       const long ecart = std::lround((*t.tauxSecondeMoitie - *t.tauxPremiereMoitie) * 100);
