@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 constexpr int attenteMs = 200;  // gathers the bursts of changes one transaction makes
 
-
 // A key's short name for the table's headings, the first of its caption's
 // names: DO .. SI for the major keys, do .. si in small letters for the minor.
 QString nomCourt(int cle) {
