@@ -12,6 +12,18 @@ SystemeVirtuel::SystemeVirtuel(HeureLocale d)
     : departMs_(joursDepuis1970(d.annee, d.mois, d.jour) * msParJour +
                 ((d.heure * 60LL + d.minute) * 60 + d.seconde) * 1000 + d.milli) {}
 
+SystemeVirtuel::SystemeVirtuel(const SystemeVirtuel& autre)
+    : Systeme(autre),
+      lectureAvance(autre.lectureAvance.load()),
+      regionaux(autre.regionaux),
+      messages(autre.messages),
+      erreurs(autre.erreurs),
+      surTraiteMessages(autre.surTraiteMessages),
+      pompages(autre.pompages),
+      departMs_(autre.departMs_),
+      temps_(autre.temps_.load()),
+      decalage_(autre.decalage_.load()) {}
+
 std::int64_t SystemeVirtuel::lectureMs() {
   using std::chrono::nanoseconds;
   // Read and move on in one step: two threads reading at once get two times.

@@ -18,6 +18,9 @@ class SystemeVirtuel : public Systeme {
   // Local date and time at virtual time 0; UTC equals local time unless
   // decalageLocal() moves the local clock.
   explicit SystemeVirtuel(HeureLocale depart = {2026, 3, 14, 10, 0, 0, 0});
+  // The same clock from here on (taken while no other thread uses it).
+  SystemeVirtuel(const SystemeVirtuel& autre);
+  SystemeVirtuel& operator=(const SystemeVirtuel&) = delete;
 
   HeureLocale heureLocale() override;
   std::int64_t msUtcDuJour() override;
