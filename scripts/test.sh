@@ -8,7 +8,7 @@
 #                                     under ThreadSanitizer; any data race fails its test
 # Whatever an earlier run command left in build/, every option is stated again,
 # and ctest fails when it finds no test. Tests run two at a time (one per
-# processor), except those that measure real time, which ctest runs alone.
+# processor); real-time checks never beside one another (tests/CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/commun.sh
