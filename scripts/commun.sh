@@ -7,10 +7,14 @@
 OPTIONS_RUN=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=OFF -DTONALITES_BENCH=OFF)
 # Everything: the program, the tests and the benchmarks, in the same build/.
 OPTIONS_TEST=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=ON -DTONALITES_BENCH=ON)
-# The tests under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/
-# (no benchmarks: their figures mean nothing under the sanitizers).
+# The sanitized trees are built at -O1 (with debug information): the
+# sanitizers find the same faults there, their builds are much shorter, and
+# their stacks keep every frame. No benchmarks: their figures mean nothing under
+# a sanitizer.
+# The tests under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/.
 SANITIZERS="-fsanitize=address,undefined -fno-omit-frame-pointer"
 OPTIONS_SANITIZE=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=ON -DTONALITES_BENCH=OFF
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG"
   "-DCMAKE_CXX_FLAGS=$SANITIZERS" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZERS"
   "-DCMAKE_SHARED_LINKER_FLAGS=$SANITIZERS")
 # The reader's fuzz targets in build-fuzz/: clang and libFuzzer, with AddressSanitizer
@@ -20,12 +24,21 @@ FUZZ_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=al
 OPTIONS_FUZZ=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=OFF -DTONALITES_BENCH=OFF
   -DTONALITES_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 "-DCMAKE_CXX_FLAGS=$FUZZ_FLAGS"
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
+# The tests that run threads under ThreadSanitizer, in build-tsan/ (never the
+# racy demonstration, whatever a run by hand left in the cache).
+SANITIZER_FILS="-fsanitize=thread"
+OPTIONS_TSAN=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=ON -DTONALITES_BENCH=OFF
+  -DTONALITES_DEMO_COURSE=OFF
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS=$SANITIZER_FILS" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZER_FILS"
+  "-DCMAKE_SHARED_LINKER_FLAGS=$SANITIZER_FILS")
 # ccache, when the machine has it, only makes rebuilds faster.
 if command -v ccache >/dev/null 2>&1; then
   OPTIONS_RUN+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   OPTIONS_TEST+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   OPTIONS_SANITIZE+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   OPTIONS_FUZZ+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  OPTIONS_TSAN+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
 # configure SOURCE BUILD OPTIONS...: cmake's configure step.

@@ -8,21 +8,26 @@
 #                                     both sanitizers, a line then a whole file, FUZZ_SECONDS
 #                                     (30) each from seeds the trainer's writer makes; fails on
 #                                     a crash, a hang (10 s), a leak or a broken promise
+#   bash scripts/test.sh --tsan       build-tsan/: the tests that run threads (label "fils")
+#                                     under ThreadSanitizer; any data race fails its test
 # Whatever an earlier run command left in build/, every option is stated again,
-# and ctest fails when it finds no test.
+# and ctest fails when it finds no test. Tests run two at a time (one per
+# processor); real-time checks never beside one another (tests/CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/commun.sh
 
-usage() { sed -n '2,10s/^# \{0,1\}//p' "$0"; }
-sanitise=0 fuzz=0
+usage() { sed -n '2,15s/^# \{0,1\}//p' "$0"; }
+mode=normal
 case "${1:-}" in
   "") ;;
-  --sanitize) sanitise=1 ;;
-  --fuzz) fuzz=1 ;;
+  --sanitize) mode=asan ;;
+  --tsan) mode=tsan ;;
+  --fuzz) mode=fuzz ;;
   -h | --help) usage; exit 0 ;;
   *) usage >&2; exit 2 ;;
 esac
+EN_PARALLELE=(--parallel "$(nproc)")
 
 # fuzz CIBLE SEEDS MAX_LEN [OPTION…]: one target for FUZZ_SECONDS from a fresh
 # corpus; prints its figures (runs, coverage, corpus) whatever the outcome.
@@ -43,33 +48,46 @@ fuzz() {
 }
 
 phase "packages" bash scripts/deps.sh test
-if [ "$fuzz" -eq 1 ]; then
-  # Undefined behaviour and leaks count as crashes.
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-  [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
-  phase "configure build-fuzz/" configure . build-fuzz "${OPTIONS_FUZZ[@]}"
-  phase "build build-fuzz/" cmake --build build-fuzz --target fuzz_lecture_ligne fuzz_lecture_fichier graines_lecture
-  rm -rf build-fuzz/graines build-fuzz/trouvailles  # each run shows only its own findings
-  phase "seeds" build-fuzz/tests/fuzz/graines_lecture build-fuzz/graines
-  echec=0
-  phase "fuzz: one line" fuzz fuzz_lecture_ligne build-fuzz/graines/lignes 8192 || echec=1
-  # Files at full length from the start: lines past the reader's 4 KB limit
-  # are reached within the run, not after the fuzzer has slowly grown its inputs.
-  phase "fuzz: a whole file" fuzz fuzz_lecture_fichier build-fuzz/graines/fichiers 16384 -len_control=0 || echec=1
-  exit "$echec"
-elif [ "$sanitise" -eq 0 ]; then
-  phase "configure build/" configure . build "${OPTIONS_TEST[@]}"
-  phase "build build/" cmake --build build
-  phase "tests" ctest --test-dir build --output-on-failure --no-tests=error --timeout 300
-else
-  # Leaks are looked for at every exit; undefined behaviour stops the test at
-  # once. Suppressions name system libraries and functions only.
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-  export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizers.supp:print_suppressions=0"
-  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-  phase "configure build-asan/" configure . build-asan "${OPTIONS_SANITIZE[@]}"
-  phase "build build-asan/" cmake --build build-asan
-  phase "sanitized tests" ctest --test-dir build-asan --output-on-failure --no-tests=error --timeout 600 \
-    --label-exclude '^(affichage|paquet)$'
-fi
+case $mode in
+  normal)
+    phase "configure build/" configure . build "${OPTIONS_TEST[@]}"
+    phase "build build/" cmake --build build
+    phase "tests" ctest --test-dir build --output-on-failure --no-tests=error --timeout 300 "${EN_PARALLELE[@]}"
+    ;;
+  asan)
+    # Leaks are looked for at every exit; undefined behaviour stops the test at
+    # once. Suppressions name system libraries and functions only.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizers.supp:print_suppressions=0"
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    phase "configure build-asan/" configure . build-asan "${OPTIONS_SANITIZE[@]}"
+    phase "build build-asan/" cmake --build build-asan
+    phase "sanitized tests" ctest --test-dir build-asan --output-on-failure --no-tests=error --timeout 600 \
+      --label-exclude '^(affichage|paquet)$' "${EN_PARALLELE[@]}"
+    ;;
+  fuzz)
+    # Undefined behaviour and leaks count as crashes.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+    phase "configure build-fuzz/" configure . build-fuzz "${OPTIONS_FUZZ[@]}"
+    phase "build build-fuzz/" cmake --build build-fuzz --target fuzz_lecture_ligne fuzz_lecture_fichier graines_lecture
+    rm -rf build-fuzz/graines build-fuzz/trouvailles  # each run shows only its own findings
+    phase "seeds" build-fuzz/tests/fuzz/graines_lecture build-fuzz/graines
+    echec=0
+    phase "fuzz: one line" fuzz fuzz_lecture_ligne build-fuzz/graines/lignes 8192 || echec=1
+    # Files at full length from the start: lines past the reader's 4 KB limit
+    # are reached within the run, not after the fuzzer has slowly grown its inputs.
+    phase "fuzz: a whole file" fuzz fuzz_lecture_fichier build-fuzz/graines/fichiers 16384 -len_control=0 || echec=1
+    exit "$echec"
+    ;;
+  tsan)
+    # The first data race stops the test with status 66, which fails it.
+    # Suppressions name system libraries only (scripts/tsan.supp says why each).
+    export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
+    phase "configure build-tsan/" configure . build-tsan "${OPTIONS_TSAN[@]}"
+    phase "build build-tsan/" cmake --build build-tsan --target tests_fils
+    phase "thread-sanitized tests" ctest --test-dir build-tsan --output-on-failure --no-tests=error --timeout 600 \
+      --label-regex '^fils$' "${EN_PARALLELE[@]}"
+    ;;
+esac

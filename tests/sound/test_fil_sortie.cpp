@@ -313,10 +313,10 @@ TEST_F(FilSortieTest, TheEndClosesAnOpenOutputAfterItsLastNotesAndAClosedOneAtOn
 class SystemeQuiAvance : public SystemeGraines {
  public:
   std::chrono::nanoseconds monotone() override {
-    avance(pas);
+    avance(pas.load());
     return SystemeGraines::monotone();
   }
-  std::chrono::nanoseconds pas{0};
+  std::atomic<std::chrono::nanoseconds> pas{std::chrono::nanoseconds(0)};  // read by the output's worker too
 };
 
 TEST_F(FilSortieTest, AnOpenThatHangsIsWaitedForOnceWithinItsBoundAndNeverAgain) {

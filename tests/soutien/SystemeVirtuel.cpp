@@ -12,14 +12,28 @@ SystemeVirtuel::SystemeVirtuel(HeureLocale d)
     : departMs_(joursDepuis1970(d.annee, d.mois, d.jour) * msParJour +
                 ((d.heure * 60LL + d.minute) * 60 + d.seconde) * 1000 + d.milli) {}
 
+SystemeVirtuel::SystemeVirtuel(const SystemeVirtuel& autre)
+    : Systeme(autre),
+      lectureAvance(autre.lectureAvance.load()),
+      regionaux(autre.regionaux),
+      messages(autre.messages),
+      erreurs(autre.erreurs),
+      surTraiteMessages(autre.surTraiteMessages),
+      pompages(autre.pompages),
+      departMs_(autre.departMs_),
+      temps_(autre.temps_.load()),
+      decalage_(autre.decalage_.load()) {}
+
 std::int64_t SystemeVirtuel::lectureMs() {
-  const std::int64_t ms = maintenantMs();
-  if (lectureAvance) temps_ += std::chrono::milliseconds(1);
-  return ms;
+  using std::chrono::nanoseconds;
+  // Read and move on in one step: two threads reading at once get two times.
+  const std::int64_t ns = lectureAvance ? temps_.fetch_add(nanoseconds(std::chrono::milliseconds(1)).count())
+                                        : temps_.load();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(nanoseconds(ns)).count();
 }
 
 HeureLocale SystemeVirtuel::heureLocale() {
-  const std::int64_t local = departMs_ + lectureMs() + decalage_.count();
+  const std::int64_t local = departMs_ + lectureMs() + decalage_.load();
   const std::int64_t jours = floorDiv(local, msParJour);
   std::int64_t dansJour = local - jours * msParJour;
   HeureLocale h;
@@ -38,11 +52,14 @@ std::int64_t SystemeVirtuel::msUtcDuJour() {
 }
 
 void SystemeVirtuel::dormir(int ms) {
-  if (ms > 0) temps_ += std::chrono::milliseconds(ms);
+  if (ms > 0) avanceMs(ms);
 }
 
 void SystemeVirtuel::dormirJusqua(std::chrono::nanoseconds echeance) {
-  if (echeance > temps_) temps_ = echeance;
+  // Never back: another thread may have moved time past the deadline meanwhile.
+  std::int64_t t = temps_.load();
+  while (echeance.count() > t && !temps_.compare_exchange_weak(t, echeance.count())) {
+  }
 }
 
 void SystemeVirtuel::traiteMessages() {
