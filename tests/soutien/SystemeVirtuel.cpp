@@ -14,7 +14,7 @@ SystemeVirtuel::SystemeVirtuel(HeureLocale d)
 
 std::int64_t SystemeVirtuel::lectureMs() {
   const std::int64_t ms = maintenantMs();
-  if (lectureAvance) temps_ += std::chrono::milliseconds(1);
+  if (lectureAvance) avanceMs(1);
   return ms;
 }
 
@@ -38,11 +38,13 @@ std::int64_t SystemeVirtuel::msUtcDuJour() {
 }
 
 void SystemeVirtuel::dormir(int ms) {
-  if (ms > 0) temps_ += std::chrono::milliseconds(ms);
+  if (ms > 0) avanceMs(ms);
 }
 
 void SystemeVirtuel::dormirJusqua(std::chrono::nanoseconds echeance) {
-  if (echeance > temps_) temps_ = echeance;
+  std::int64_t t = temps_.load();
+  while (echeance.count() > t && !temps_.compare_exchange_weak(t, echeance.count())) {
+  }
 }
 
 void SystemeVirtuel::traiteMessages() {

@@ -3,6 +3,9 @@
 // exactly its length; each reading of a time of day (local or UTC) moves it on
 // by 1 ms, so code that waits for the clock to change always sees it change.
 // Reading the monotonic clock does not move it, so figures keep exact lengths.
+// The clock itself is safe to read and move from several threads (an output's
+// worker, a background shuffle); the rest is the test thread's.
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -16,7 +19,7 @@ class SystemeVirtuel : public Systeme {
 
   HeureLocale heureLocale() override;
   std::int64_t msUtcDuJour() override;
-  std::chrono::nanoseconds monotone() override { return temps_; }
+  std::chrono::nanoseconds monotone() override { return std::chrono::nanoseconds(temps_.load()); }
   void dormir(int ms) override;
   void dormirJusqua(std::chrono::nanoseconds echeance) override;
   void traiteMessages() override;
@@ -25,10 +28,10 @@ class SystemeVirtuel : public Systeme {
   void boiteErreur(const std::string& texte) override { erreurs.push_back(texte); }
 
   // Moves time on, as if the program had been busy for that long.
-  void avance(std::chrono::nanoseconds duree) { temps_ += duree; }
-  void avanceMs(std::int64_t ms) { temps_ += std::chrono::milliseconds(ms); }
+  void avance(std::chrono::nanoseconds duree) { temps_ += duree.count(); }
+  void avanceMs(std::int64_t ms) { avance(std::chrono::milliseconds(ms)); }
   std::int64_t maintenantMs() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(temps_).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(monotone_()).count();
   }
   // Shifts the local time of day alone (a daylight-saving change, a clock set by hand).
   void decalageLocal(std::chrono::milliseconds decalage) { decalage_ += decalage; }
@@ -44,6 +47,15 @@ class SystemeVirtuel : public Systeme {
  private:
   std::int64_t lectureMs();  // one reading of the virtual time, in ms since the start
   std::int64_t departMs_;    // local start, in ms since 1970-01-01 (civil, no time zone)
-  std::chrono::nanoseconds temps_{0};
+  std::chrono::nanoseconds monotone_() const { return std::chrono::nanoseconds(temps_.load()); }
+  // In ns; a copy of the system (a witness clock) starts from the same time.
+  struct Temps : std::atomic<std::int64_t> {
+    Temps() : std::atomic<std::int64_t>(0) {}
+    Temps(const Temps& t) : std::atomic<std::int64_t>(t.load()) {}
+    Temps& operator=(const Temps& t) {
+      store(t.load());
+      return *this;
+    }
+  } temps_;
   std::chrono::milliseconds decalage_{0};
 };
