@@ -16,6 +16,7 @@
 #include "Application.h"
 #include "ArretSignal.h"
 #include "EcranDisponible.h"
+#include "FilSortie.h"
 #include "FinProgramme.h"
 #include "Images.h"
 #include "ReveilSon.h"
@@ -40,10 +41,13 @@ int main(int argc, char** argv) {
   Application app(argc, argv);
   SystemeQt systemeQt(fenetrePrincipaleFermee);
   installeSysteme(systemeQt);
+  // The output's life, for the whole run: its worker reads the steady clock
+  // and writes stderr through journal(), never this stack (FilSortie.h). It
+  // outlives Midi and everything that plays; its end waits at most 1 s.
+  FilSortie sortie;
   // Started once the application object has set the locale and the
-  // environment as it needs (that thread reads both: PulseAudio, ALSA), and
-  // the clock it reads is in place.
-  PreparationMidi preparation;
+  // environment as it needs (that thread reads both: PulseAudio, ALSA).
+  PreparationMidi preparation(sortie);
   Application::setApplicationName("tonalites");
   Application::setApplicationDisplayName(QString::fromUtf8("Reconnaissance auditive de tonalités"));
   Application::setDesktopFileName("fr.tonalites.Tonalites");  // matches the installed desktop entry
@@ -57,8 +61,8 @@ int main(int argc, char** argv) {
 
   // Built and set up, not shown yet; its first key order shuffles meanwhile.
   auto fenetre = std::make_unique<TForm1>(nullptr, TForm1::PremierOrdre::enFond);
-  creeMidi();                                 // waits for the preparation (at most 2 s); may show its box
-  ReveilSon reveil;                           // the audio output, closed while idle, opens ahead of a figure
+  creeMidi(&sortie);                          // waits for the preparation (at most 2 s); may show its box
+  ReveilSon reveil(sortie);                   // the audio output, closed while idle, opens ahead of a figure
   int code = 0;
   if (!arret.recu()) {
     fenetre->show();

@@ -3,9 +3,10 @@
 namespace {
 thread_local Diagnostic* collecte = nullptr;
 // Errors said on threads with no collection (a driver's thread), kept for the
-// next line about the output; the first few only.
-std::mutex verrouOrphelins;
-std::vector<std::string> orphelins;
+// next line about the output; the first few only. Never destroyed: a worker
+// left behind at the end may still report here after main has returned.
+std::mutex& verrouOrphelins = *new std::mutex;
+std::vector<std::string>& orphelins = *new std::vector<std::string>;
 
 std::string uneLigne(std::string_view texte) {
   std::string s(texte);

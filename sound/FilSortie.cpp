@@ -10,7 +10,6 @@
 #include "EtatSortie.h"
 #include "Journal.h"
 #include "SortieAudio.h"
-#include "Systeme.h"
 
 namespace {
 using std::chrono::nanoseconds;
@@ -18,6 +17,10 @@ using std::chrono::nanoseconds;
 // What the GUI thread and the worker share. The worker holds it too, so an
 // abandoned worker keeps everything it still uses alive on its own.
 struct Fil {
+  explicit Fil(ServicesSortie s) : services(std::move(s)) {}
+  // Copies: the worker reads the clock and writes lines through them, never
+  // through anything of its owner's.
+  const ServicesSortie services;
   std::mutex m;
   std::condition_variable cv;
   ReglagesFil reglages = reglagesFil();
@@ -41,8 +44,10 @@ struct Fil {
   bool examen = false;      // the GUI thread asks for an examination now
   bool fin = false;
   bool muet = false;        // "no sound now" said on stderr, not yet lifted
-  std::atomic<std::int64_t> activite{0};  // ns on systeme()'s clock: last message or figure
+  std::atomic<std::int64_t> activite{0};  // ns on services.horloge: last message or figure
 
+  nanoseconds maintenant() const { return services.horloge(); }
+  void dit(const std::string& ligne) const { services.journal(ligne); }
   void passe(EvenementSortie e) {
     if (const auto n = transition(etat, e)) etat = *n;
   }
@@ -55,19 +60,13 @@ struct Fil {
   void ferme(std::unique_lock<std::mutex>& l, bool perdue);
 };
 
-std::shared_ptr<Fil> courant;  // the GUI thread's worker, if any
-Diagnostic diagnosticPrincipal;  // the GUI thread's own search
-bool sansSonDit = false;
-
-nanoseconds maintenant() { return systeme().monotone(); }
-
-// Waits on f.cv until pret(), or until systeme()'s clock reaches limite; the
+// Waits on f.cv until pret(), or until f's clock reaches limite; the
 // real waits are short slices, so a virtual clock that a test moves past the
 // limit ends the wait at once.
 template <class Pret>
 bool attendJusqua(Fil& f, std::unique_lock<std::mutex>& l, nanoseconds limite, Pret pret) {
   while (!pret()) {
-    const nanoseconds reste = limite - maintenant();
+    const nanoseconds reste = limite - f.maintenant();
     if (reste <= nanoseconds(0)) return false;
     f.cv.wait_for(l, std::min<nanoseconds>(reste, std::chrono::milliseconds(10)));
   }
@@ -189,7 +188,7 @@ void Fil::surveille(std::unique_lock<std::mutex>& l, RegleSortie& regle) {
     audio->muette(true);
     const std::string nom = nomSortie(*this);
     l.unlock();
-    journal("son: le serveur de son ne demande plus rien à la sortie " + nom +
+    dit("son: le serveur de son ne demande plus rien à la sortie " + nom +
             " depuis 2 s (machine surchargée ?) ; les figures restent muettes en attendant");
     l.lock();
   } else if (etat == EtatSortie::bloquee && !silence) {
@@ -235,7 +234,7 @@ void Fil::ouvre(std::unique_lock<std::mutex>& l) {
   cv.notify_all();
   if (!ligne.empty()) {  // stderr is never written with the lock held
     l.unlock();
-    journal(ligne);
+    dit(ligne);
     l.lock();
   }
 }
@@ -252,26 +251,12 @@ void Fil::ferme(std::unique_lock<std::mutex>& l, bool perdue) {
   occupe = true;
   depuis = maintenant();
   l.unlock();
-  if (!ligne.empty()) journal(ligne);
+  if (!ligne.empty()) dit(ligne);
   audio->fermeAudio();  // may block on a hung server: only this thread waits
   l.lock();
   occupe = false;
   passe(EvenementSortie::ferme);
   cv.notify_all();
-}
-
-std::shared_ptr<Fil> lance(ListePeripheriques* liste) {
-  auto f = std::make_shared<Fil>();
-  f->debut = maintenant();
-  f->activite = f->debut.count();
-  if (liste != nullptr) {
-    f->etat = EtatSortie::recherche;
-    f->prepare = true;
-    f->liste = std::move(*liste);
-  }
-  // Detached at once: nothing ever joins it, and it keeps f alive itself.
-  std::thread([f] { f->tourne(); }).detach();
-  return f;
 }
 
 // Leaves f behind: whatever it still does, it does on its own.
@@ -288,11 +273,11 @@ class InstrumentSuivi : public Instrument {
  public:
   InstrumentSuivi(std::shared_ptr<Instrument> i, std::shared_ptr<Fil> f) : i_(std::move(i)), f_(std::move(f)) {}
   void envoie(std::uint32_t message) override {
-    f_->activite = maintenant().count();
+    f_->activite = f_->maintenant().count();
     i_->envoie(message);
   }
   void envoiePrevu(std::uint32_t message, std::chrono::nanoseconds prevu) override {
-    f_->activite = maintenant().count();
+    f_->activite = f_->maintenant().count();
     i_->envoiePrevu(message, prevu);
   }
 
@@ -302,76 +287,101 @@ class InstrumentSuivi : public Instrument {
 };
 }  // namespace
 
+struct FilSortie::Courant {
+  std::shared_ptr<Fil> f;
+  std::thread t;
+};
+
 ReglagesFil& reglagesFil() {
   static ReglagesFil r;
   return r;
 }
 
-namespace filSortie {
-void prepare(ListePeripheriques liste) {
-  nouvelleRecherche();
-  courant = lance(&liste);
+ServicesSortie servicesDuProgramme() {
+  return {[] { return std::chrono::steady_clock::now().time_since_epoch(); },
+          [](const std::string& ligne) { journal(ligne); }};
 }
 
-void nouvelleRecherche() {
+FilSortie::FilSortie(ServicesSortie services) : services_(std::move(services)) {}
+
+FilSortie::~FilSortie() { termine(); }
+
+void FilSortie::lance(ListePeripheriques* liste) {
+  auto f = std::make_shared<Fil>(services_);
+  f->debut = f->maintenant();
+  f->activite = f->debut.count();
+  if (liste != nullptr) {
+    f->etat = EtatSortie::recherche;
+    f->prepare = true;
+    f->liste = std::move(*liste);
+  }
+  courant_ = std::make_unique<Courant>();
+  courant_->f = f;
+  // The thread holds f itself: left behind (abandonne), it keeps everything
+  // it still uses alive on its own.
+  courant_->t = std::thread([f] { f->tourne(); });
+}
+
+// Ends the worker in force: joined once it has said finie (all it does after
+// is return), else detached and left behind with what it holds.
+void FilSortie::lache(bool rejoindre) {
+  if (!courant_) return;
+  std::unique_ptr<Courant> c = std::move(courant_);
+  if (rejoindre) {
+    c->t.join();
+  } else {
+    abandonne(c->f);
+    c->t.detach();
+  }
+}
+
+void FilSortie::prepare(ListePeripheriques liste) {
   termine();
-  diagnosticPrincipal.efface();
-  sansSonDit = false;
+  lance(&liste);
 }
 
-bool preparationEnCours() { return courant && courant->prepare && !courant->rendue; }
+bool FilSortie::preparationEnCours() const { return courant_ && courant_->f->prepare && !courant_->f->rendue; }
 
-ListePeripheriques attendPreparation() {
-  if (!preparationEnCours()) return {};
-  Fil& f = *courant;
+std::optional<ListePeripheriques> FilSortie::attendPreparation(Diagnostic& diag) {
+  if (!preparationEnCours()) return ListePeripheriques{};
+  Fil& f = *courant_->f;
   std::unique_lock<std::mutex> l(f.m);
   if (attendJusqua(f, l, f.debut + f.reglages.borneDemarrage, [&] { return f.etat != EtatSortie::recherche; })) {
     f.rendue = true;  // the list is the GUI thread's from now on
-    diagnosticPrincipal.reprend(f.diag);
+    diag.reprend(f.diag);
     return std::move(f.liste);
   }
   const std::string etape = f.diag.etapeEnCours();
   const auto borne = std::chrono::duration_cast<std::chrono::milliseconds>(f.reglages.borneDemarrage).count();
   l.unlock();
-  journal("pas de son: " + (etape.empty() ? std::string("la recherche d'une sortie MIDI") : etape) +
-          " ne répond pas après " + std::to_string(borne) +
-          " ms (serveur de son bloqué ?) ; le programme continue sans son");
-  sansSonDit = true;
-  abandonne(courant);
-  courant.reset();
-  return {};
+  f.dit("pas de son: " + (etape.empty() ? std::string("la recherche d'une sortie MIDI") : etape) +
+        " ne répond pas après " + std::to_string(borne) + " ms (serveur de son bloqué ?) ; le programme continue sans son");
+  lache(false);
+  return std::nullopt;
 }
 
-Diagnostic& diagnostic() { return diagnosticPrincipal; }
-
-void ditPourquoiSansSon() {
-  if (sansSonDit) return;
-  sansSonDit = true;
-  const std::string ligne = diagnosticPrincipal.ligne();
-  journal("pas de son: " + (ligne.empty() ? std::string("aucune sortie MIDI") : ligne));
-}
-
-std::unique_ptr<Instrument> adopte(std::unique_ptr<Instrument> i) {
+std::unique_ptr<Instrument> FilSortie::adopte(std::unique_ptr<Instrument> i) {
   if (!i || i->audio() == nullptr) return i;
-  if (!courant) courant = lance(nullptr);
+  if (!courant_) lance(nullptr);
+  Fil& f = *courant_->f;
   std::shared_ptr<Instrument> partage(std::move(i));
   {
-    std::lock_guard<std::mutex> l(courant->m);
-    courant->instrument = partage;
-    courant->audio = partage->audio();
-    courant->adopte = true;
-    courant->activite = maintenant().count();
-    courant->cv.notify_all();
+    std::lock_guard<std::mutex> l(f.m);
+    f.instrument = partage;
+    f.audio = partage->audio();
+    f.adopte = true;
+    f.activite = f.maintenant().count();
+    f.cv.notify_all();
   }
-  return std::make_unique<InstrumentSuivi>(std::move(partage), courant);
+  return std::make_unique<InstrumentSuivi>(std::move(partage), courant_->f);
 }
 
-void avantFigure() {
-  if (!courant) return;
-  Fil& f = *courant;
+void FilSortie::avantFigure() {
+  if (!courant_) return;
+  Fil& f = *courant_->f;
   std::unique_lock<std::mutex> l(f.m);
   if (f.audio == nullptr) return;
-  const nanoseconds t = maintenant();
+  const nanoseconds t = f.maintenant();
   f.activite = t.count();
   // An open or close under way (the pointer entering the window started it)
   // is waited for within the same bound from its own start: one that hangs
@@ -387,61 +397,66 @@ void avantFigure() {
   // waits for it, bounded; past that it plays silently, said once.
   SortieAudio* a = f.audio;  // released only by the worker's end, which this thread starts
   l.unlock();
-  const nanoseconds reste = t + f.reglages.bornePret - maintenant();
+  const nanoseconds reste = t + f.reglages.bornePret - f.maintenant();
   if (!a->attendPret(std::max(reste, nanoseconds(0))))
-    journal("son: le synthétiseur n'est pas prêt après " +
-            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(f.reglages.bornePret).count()) +
-            " ms ; cette question reste muette");
+    f.dit("son: le synthétiseur n'est pas prêt après " +
+          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(f.reglages.bornePret).count()) +
+          " ms ; cette question reste muette");
 }
 
-void bientot() {
-  if (!courant) return;
-  std::lock_guard<std::mutex> l(courant->m);
-  if (courant->audio == nullptr || courant->occupe) return;
-  if (courant->etat != EtatSortie::fermee && courant->etat != EtatSortie::enVeille) return;
-  courant->activite = maintenant().count();
-  courant->demande = true;
-  courant->cv.notify_all();
+void FilSortie::bientot() {
+  if (!courant_) return;
+  Fil& f = *courant_->f;
+  std::lock_guard<std::mutex> l(f.m);
+  if (f.audio == nullptr || f.occupe) return;
+  if (f.etat != EtatSortie::fermee && f.etat != EtatSortie::enVeille) return;
+  f.activite = f.maintenant().count();
+  f.demande = true;
+  f.cv.notify_all();
 }
 
-void examine() {
-  if (!courant) return;
-  Fil& f = *courant;
+void FilSortie::examine() {
+  if (!courant_) return;
+  Fil& f = *courant_->f;
   std::unique_lock<std::mutex> l(f.m);
   if (f.audio == nullptr) return;
   f.examen = true;
   f.cv.notify_all();
-  attendJusqua(f, l, maintenant() + f.reglages.borneFigure, [&] { return !f.adopte && !f.examen && !f.occupe; });
+  attendJusqua(f, l, f.maintenant() + f.reglages.borneFigure, [&] { return !f.adopte && !f.examen && !f.occupe; });
 }
 
-bool audioOuvert() {
-  if (!courant) return false;
-  std::lock_guard<std::mutex> l(courant->m);
-  return courant->audio != nullptr && courant->rend();
+bool FilSortie::audioOuvert() const {
+  if (!courant_) return false;
+  Fil& f = *courant_->f;
+  std::lock_guard<std::mutex> l(f.m);
+  return f.audio != nullptr && f.rend();
 }
 
-EtatSortie etat() {
-  if (!courant) return EtatSortie::fermee;
-  std::lock_guard<std::mutex> l(courant->m);
-  return courant->etat;
+EtatSortie FilSortie::etat() const {
+  if (!courant_) return EtatSortie::fermee;
+  Fil& f = *courant_->f;
+  std::lock_guard<std::mutex> l(f.m);
+  return f.etat;
 }
 
-void termine() {
-  if (!courant) return;
-  std::shared_ptr<Fil> f = std::move(courant);
+void FilSortie::termine() {
+  if (!courant_) return;
+  const std::shared_ptr<Fil> f = courant_->f;
   std::unique_lock<std::mutex> l(f->m);
   if (f->etat == EtatSortie::recherche) {  // still looking: nothing to wait for
     l.unlock();
-    abandonne(f);
+    lache(false);
     return;
   }
   f->fin = true;
   f->cv.notify_all();
-  if (!attendJusqua(*f, l, maintenant() + f->reglages.borneFin, [&] { return f->etat == EtatSortie::finie; })) {
+  if (!attendJusqua(*f, l, f->maintenant() + f->reglages.borneFin, [&] { return f->etat == EtatSortie::finie; })) {
     const std::string nom = nomSortie(*f);
     l.unlock();
-    journal("son: la sortie " + nom + " ne se ferme pas ; fin sans l'attendre");
-    abandonne(f);
+    f->dit("son: la sortie " + nom + " ne se ferme pas ; fin sans l'attendre");
+    lache(false);
+    return;
   }
+  l.unlock();
+  lache(true);
 }
-}  // namespace filSortie

@@ -1,13 +1,14 @@
 #pragma once
-// The MIDI output's life, on one worker thread for the whole run.
+// The MIDI output's life: one object, created by main (tests make their own)
+// and handed to what plays (TMidi) and what wakes the output (ReveilSon). It
+// runs one worker thread at a time.
 //
 // At start the worker looks for the output (the list of Peripheriques.h: for
 // the embedded synthesiser, its soundfont load and audio open) while the
 // window is built. The start waits for it at most `borneDemarrage` after it
 // began; past that the program goes on as with no device and the worker is
-// abandoned: the GUI thread never again reads what it fills (its list and
-// what the list opens stay the worker's), and nothing waits for it, the end
-// of the program included. Stderr then says which step hung.
+// abandoned: detached, it never again meets its owner (its list and what the
+// list opens stay its own), and stderr says which step hung.
 //
 // Then, when the opened instrument has an audio output (SortieAudio), the
 // same worker keeps it, through the states and transitions of EtatSortie.h
@@ -18,13 +19,35 @@
 // without a word of its own (FluidSynth's ALSA driver) is closed when idle
 // and lost when its sample clock stands still for 1 s. Opening and closing,
 // which can block on a hung server, happen only there, never on the GUI
-// thread, and one output at most renders at a time. No lock of ours is held
-// across a library call or a stderr line.
+// thread, and one output at most renders at a time.
 //
-// Every function below is for the GUI thread. Waits are bounded on
-// systeme()'s clock.
+// Threads, locks and flags:
+//   - the GUI thread calls every member below; the worker runs Fil::tourne
+//     (FilSortie.cpp). Besides them, libpulse's main loop renders the
+//     synthesiser (FluxPulse.h) and the soundfont loads on its own thread
+//     (SynthFluide.h); neither touches what is shared here.
+//   - one mutex (Fil::m) and its condition variable guard what the two share:
+//     the state (EtatSortie, changed only through the table), the list while
+//     searching, and the requests prepare, rendue, adopte, demande, examen,
+//     fin, occupe (the worker is inside a call that may block), muet (the
+//     "no sound now" line said); the last activity is an atomic. The mutex
+//     is never held across a library call (FluidSynth, libpulse, ALSA) nor a
+//     stderr line.
+//   - the worker reads time only through the clock, and writes stderr only
+//     through the sink, both of ServicesSortie, copied into what it holds:
+//     never systeme(), never anything on main's stack.
+//   - the end (termine, the destructor) waits for the worker at most
+//     borneFin and joins it once it has said it is done; past the bound it is
+//     detached with only what it holds by shared_ptr (its state, its copies of
+//     the services, the instrument), so nothing it touches later is gone.
+//
+// Every member is for the GUI thread. Waits are bounded on the services'
+// clock.
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "Diagnostic.h"
 #include "EtatSortie.h"
@@ -50,46 +73,65 @@ struct ReglagesFil {
 // In force for the next worker started (tests shorten them).
 ReglagesFil& reglagesFil();
 
-namespace filSortie {
-// Starts the worker on this list (it tries each entry in order, present()).
-void prepare(ListePeripheriques liste);
-bool preparationEnCours();
-// The list, once the worker has tried it; when it has not within the bound,
-// an empty list (no device), after a stderr line naming the step that hung.
-ListePeripheriques attendPreparation();
+// What the worker needs from the world: a clock safe to read from any thread
+// (the same as the GUI thread's for the messages' times) and a sink for
+// stderr lines. Tests pass their virtual clock and their capture here.
+struct ServicesSortie {
+  std::function<std::chrono::nanoseconds()> horloge;
+  std::function<void(const std::string&)> journal;
+};
+// The steady clock and journal() (Journal.h): nothing that can die.
+ServicesSortie servicesDuProgramme();
 
-// Before a new list is looked through: the worker in force ends (termine),
-// what was said about the last search is forgotten.
-void nouvelleRecherche();
-// Every failed step while looking for the output in force (the worker's
-// search and the GUI thread's own).
-Diagnostic& diagnostic();
-// One stderr line on why there is no sound, unless already said.
-void ditPourquoiSansSon();
+class FilSortie {
+ public:
+  explicit FilSortie(ServicesSortie services = servicesDuProgramme());
+  // termine().
+  ~FilSortie();
+  FilSortie(const FilSortie&) = delete;
+  FilSortie& operator=(const FilSortie&) = delete;
 
-// The instrument the program plays on: i itself, or, when it has an audio
-// output, a front whose output's life the worker runs.
-std::unique_ptr<Instrument> adopte(std::unique_ptr<Instrument> i);
+  // Starts a worker on this list (it tries each entry in order, present()),
+  // after ending the one in force.
+  void prepare(ListePeripheriques liste);
+  bool preparationEnCours() const;
+  // The list, once the worker has tried it (empty without a preparation),
+  // the failed steps of its search added to `diag`; when it has not within
+  // the bound, nothing, after a stderr line naming the step that hung (and
+  // the worker is abandoned).
+  std::optional<ListePeripheriques> attendPreparation(Diagnostic& diag);
 
-// Ahead of a figure: the worker looks whether the output still renders and,
-// when it is closed (idle, or lost), opens it; this waits at most
-// borneFigure, counted from the start of an open already under way (so an
-// open that hangs is not waited on again by every figure). When it stays
-// closed the figure plays silently with its normal timing.
-void avantFigure();
-// Asks the worker to open the output if it is closed, without waiting (the
-// pointer entered the window, a key was pressed: a figure may follow).
-void bientot();
-// What the worker does every `pas`, now, waiting (at most borneFigure) until
-// it is done, and for an open or close under way to end.
-void examine();
-// Whether an audio output renders now (false without one).
-bool audioOuvert();
-// The state of the output in force (fermee without one).
-EtatSortie etat();
+  // The instrument the program plays on: i itself, or, when it has an audio
+  // output, a front whose output's life the worker runs.
+  std::unique_ptr<Instrument> adopte(std::unique_ptr<Instrument> i);
 
-// The end: the last messages heard and the output closed, at most borneFin;
-// an abandoned or hung worker is left behind without waiting. Safe to call
-// again; the next prepare or adopte starts a new worker.
-void termine();
-}  // namespace filSortie
+  // Ahead of a figure: the worker looks whether the output still renders and,
+  // when it is closed (idle, or lost), opens it; this waits at most
+  // borneFigure, counted from the start of an open already under way (so an
+  // open that hangs is not waited on again by every figure). When it stays
+  // closed the figure plays silently with its normal timing.
+  void avantFigure();
+  // Asks the worker to open the output if it is closed, without waiting (the
+  // pointer entered the window, a key was pressed: a figure may follow).
+  void bientot();
+  // What the worker does every `pas`, now, waiting (at most borneFigure) until
+  // it is done, and for an open or close under way to end.
+  void examine();
+  // Whether an audio output renders now (false without one).
+  bool audioOuvert() const;
+  // The state of the output in force (fermee without one).
+  EtatSortie etat() const;
+
+  // The end: the last messages heard and the output closed, at most borneFin;
+  // an abandoned or hung worker is left behind without waiting. Safe to call
+  // again; the next prepare or adopte starts a new worker.
+  void termine();
+
+ private:
+  struct Courant;
+  void lance(ListePeripheriques* liste);
+  void lache(bool rejoindre);
+
+  ServicesSortie services_;
+  std::unique_ptr<Courant> courant_;
+};

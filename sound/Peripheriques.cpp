@@ -1,9 +1,11 @@
 #include "Peripheriques.h"
 
+#include <string>
 #include <utility>
 
 #include "Diagnostic.h"
 #include "FilSortie.h"
+#include "Journal.h"
 
 namespace {
 // The end of the list: never a device, so the program runs silently.
@@ -14,10 +16,13 @@ class AucunPeripherique : public Peripherique {
   std::unique_ptr<Instrument> ouvre() override { return nullptr; }
 };
 
+// The list in force and what was said about it: the GUI thread's alone.
 ListePeripheriques& liste() {
   static ListePeripheriques enVigueur = peripheriquesParDefaut();
   return enVigueur;
 }
+Diagnostic diagnosticListe;
+bool sansSonDit = false;
 }  // namespace
 
 ListePeripheriques peripheriquesParDefaut() {
@@ -27,21 +32,40 @@ ListePeripheriques peripheriquesParDefaut() {
 }
 
 ListePeripheriques remplacePeripheriques(ListePeripheriques nouvelle) {
-  filSortie::nouvelleRecherche();
+  diagnosticListe.efface();
+  sansSonDit = false;
   return std::exchange(liste(), std::move(nouvelle));
 }
 
 void retablitPeripheriques() { remplacePeripheriques(peripheriquesParDefaut()); }
 
-void preparePeripheriques() {
+void preparePeripheriques(FilSortie& fil) {
   ListePeripheriques l = std::move(liste());
   liste().clear();
-  filSortie::prepare(std::move(l));
+  diagnosticListe.efface();
+  sansSonDit = false;
+  fil.prepare(std::move(l));
+}
+
+void reprendPeripheriques(FilSortie& fil) {
+  if (!fil.preparationEnCours()) return;
+  if (auto l = fil.attendPreparation(diagnosticListe)) {
+    liste() = std::move(*l);
+  } else {
+    liste().clear();
+    sansSonDit = true;  // the worker's line said it
+  }
+}
+
+void ditPourquoiSansSon() {
+  if (sansSonDit) return;
+  sansSonDit = true;
+  const std::string ligne = diagnosticListe.ligne();
+  journal("pas de son: " + (ligne.empty() ? std::string("aucune sortie MIDI") : ligne));
 }
 
 Peripherique* peripheriqueChoisi() {
-  if (filSortie::preparationEnCours()) liste() = filSortie::attendPreparation();
-  CollecteDiagnostic collecte(filSortie::diagnostic());
+  CollecteDiagnostic collecte(diagnosticListe);
   for (auto& p : liste())
     if (p->present()) return p.get();
   return nullptr;

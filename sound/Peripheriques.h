@@ -7,6 +7,8 @@
 
 #include "Instrument.h"
 
+class FilSortie;
+
 using ListePeripheriques = std::vector<std::unique_ptr<Peripherique>>;
 
 ListePeripheriques peripheriquesParDefaut();
@@ -16,17 +18,22 @@ ListePeripheriques peripheriquesParDefaut();
 ListePeripheriques catalogueSon();
 
 // Replaces the list for the next midiOutGetNumDevs / midiOutOpen (tests),
-// after ending the output's worker in force, if any, and hands back the list
-// that was in force.
+// forgets what was said about the last one, and hands back the list that
+// was in force.
 ListePeripheriques remplacePeripheriques(ListePeripheriques liste);
 // Back to the default list.
 void retablitPeripheriques();
 
 // Hands the list in force to the output's worker, which tries it on its own
 // thread (FilSortie.h).
-void preparePeripheriques();
+void preparePeripheriques(FilSortie& fil);
+// Takes the list back from fil's preparation, if one is under way, waiting
+// for it, bounded: a worker that does not answer in time leaves an empty
+// list (no device), its line already said.
+void reprendPeripheriques(FilSortie& fil);
 
-// The first present back end of the list in force, or null. While the worker
-// tries the list, waits for it first, bounded: a worker that does not answer
-// in time leaves an empty list (no device).
+// The first present back end of the list in force, or null.
 Peripherique* peripheriqueChoisi();
+// One stderr line on why there is no sound (every failed step while looking
+// through the list in force), unless already said.
+void ditPourquoiSansSon();

@@ -1,11 +1,9 @@
 #include "PortAlsa.h"
 
+#include <alsa/asoundlib.h>
 #include <rtmidi/RtMidi.h>
 
-#include <iostream>
-#include <sstream>
 #include <string>
-#include <streambuf>
 #include <vector>
 
 #include "Diagnostic.h"
@@ -31,22 +29,16 @@ class InstrumentPort : public Instrument {
   std::unique_ptr<RtMidiOut> sortie_;
 };
 
-// RtMidi writes its errors to std::cerr before it throws: that text is kept
-// off stderr (the exception carries the same, which goes to the diagnostic).
-template <class F>
-auto sansMessages(std::string& ecrit, F f) {
-  std::stringbuf tampon;
-  std::streambuf* avant = std::cerr.rdbuf(&tampon);
-  struct Retablit {
-    std::streambuf* b;
-    std::stringbuf& t;
-    std::string& ecrit;
-    ~Retablit() {
-      std::cerr.rdbuf(b);
-      ecrit = t.str();
-    }
-  } retablit{avant, tampon, ecrit};
-  return f();
+// Whether the ALSA sequencer opens: RtMidi's constructor, which has no
+// error callback yet, would write its failure on std::cerr before throwing.
+// Asking ALSA first keeps that text off stderr without touching std::cerr;
+// ALSA's own messages go to the diagnostic (JournauxSon.h).
+std::string sequenceurAbsent() {
+  snd_seq_t* seq = nullptr;
+  const int r = snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK);
+  if (r < 0) return std::string("impossible d'ouvrir le séquenceur ALSA (") + snd_strerror(r) + ")";
+  snd_seq_close(seq);
+  return "";
 }
 
 // Errors while sending (the port went away) are the running program's.
@@ -65,9 +57,12 @@ void echec(const std::string& raison) {
 // is none, or no ALSA sequencer at all (RtMidi then throws).
 std::unique_ptr<RtMidiOut> premierPort() {
   captureJournauxSon();
-  std::string ecrit;
+  if (const std::string absent = sequenceurAbsent(); !absent.empty()) {
+    echec("absent: " + absent);
+    return nullptr;
+  }
   try {
-    auto sortie = sansMessages(ecrit, [] { return std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Tonalites"); });
+    auto sortie = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Tonalites");
     sortie->setErrorCallback(&erreurEnvoi, nullptr);
     const unsigned n = sortie->getPortCount();
     for (unsigned i = 0; i < n; ++i) {

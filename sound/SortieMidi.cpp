@@ -24,7 +24,7 @@ MMRESULT midiOutOpen(HMIDIOUT* sortie, std::uint32_t peripherique, std::uintptr_
   if (peripherique != MIDI_MAPPER && peripherique != 0) return MMSYSERR_BADDEVICEID;
   Peripherique* choisi = peripheriqueChoisi();
   if (choisi == nullptr) return MIDIERR_NODEVICE;
-  std::unique_ptr<Instrument> instrument = filSortie::adopte(choisi->ouvre());
+  std::unique_ptr<Instrument> instrument = choisi->ouvre();
   if (!instrument) return MMSYSERR_ERROR;
   *sortie = new SortieMidiOuverte{std::move(instrument)};
   return MMSYSERR_NOERROR;
@@ -46,4 +46,8 @@ MMRESULT midiOutClose(HMIDIOUT sortie) {
   if (sortie == nullptr) return MMSYSERR_INVALHANDLE;
   delete sortie;
   return MMSYSERR_NOERROR;
+}
+
+void confieSortie(HMIDIOUT sortie, FilSortie& fil) {
+  if (sortie != nullptr) sortie->instrument = fil.adopte(std::move(sortie->instrument));
 }

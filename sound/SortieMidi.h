@@ -31,3 +31,8 @@ MMRESULT midiOutShortMsg(HMIDIOUT sortie, std::uint32_t message);
 // now): see Instrument::envoiePrevu.
 MMRESULT midiOutShortMsgPrevu(HMIDIOUT sortie, std::uint32_t message, std::chrono::nanoseconds prevu);
 MMRESULT midiOutClose(HMIDIOUT sortie);
+
+class FilSortie;
+// Hands an open output's instrument to fil (FilSortie::adopte), which from
+// then on runs its audio output's life, if it has one.
+void confieSortie(HMIDIOUT sortie, FilSortie& fil);

@@ -67,6 +67,10 @@ bool SynthFluide::prepare() {
   fluid_settings_setnum(settings_, "synth.sample-rate", reglages_.frequence);
   fluid_settings_setnum(settings_, "synth.gain", reglages_.gain);
   fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+  // 64 voices, not 256: a four-note chord takes eight (stereo samples), and
+  // past 64 the oldest released tails give way first. Their buffers were
+  // 2 MB of the peak.
+  fluid_settings_setint(settings_, "synth.polyphony", 64);
   fluid_settings_setint(settings_, "audio.period-size", reglages_.taillePeriode);
   fluid_settings_setint(settings_, "audio.periods", reglages_.periodes);
   // Only a SoundFont file: FluidSynth hands anything else to its DLS loader,
@@ -93,7 +97,12 @@ bool SynthFluide::creeSynth() {
 }
 
 bool SynthFluide::chargeSoundfont() {
-  const bool charge = fluid_synth_sfload(synth_, reglages_.soundfont.c_str(), 1) != FLUID_FAILED;
+  // Without the presets' reset, which would select one on all 16 channels and
+  // with dynamic loading read the samples of each (the drum kit on channel
+  // 10): the program plays the piano on channel 1 only, so only its samples
+  // are read (FluidR3_GM: 10 MB less at the peak).
+  const int id = fluid_synth_sfload(synth_, reglages_.soundfont.c_str(), 0);
+  const bool charge = id != FLUID_FAILED && fluid_synth_program_select(synth_, 0, id, 0, 0) == FLUID_OK;
   if (!charge) echec("soundfont " + reglages_.soundfont, "chargement refusé");
   oublieMessages();
   // From now on the output renders through the synthesiser: the load, which

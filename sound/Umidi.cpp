@@ -97,7 +97,7 @@ void relacheTout(TMidi& m) {
 
 TMidi::Figure::Figure() {
   // The output may have been closed while idle: it opens again first.
-  if (ligne.profondeur++ == 0) filSortie::avantFigure();
+  if (ligne.profondeur++ == 0 && Midi != nullptr && Midi->sortie() != nullptr) Midi->sortie()->avantFigure();
 }
 
 TMidi::Figure::~Figure() {
@@ -113,15 +113,17 @@ void TMidi::Recommence() {
   ligne.commencee = false;
 }
 
-TMidi::TMidi() { Etat = Ouvre(); }
+TMidi::TMidi(FilSortie* sortie) : sortie_(sortie) { Etat = Ouvre(); }
 
 std::int32_t TMidi::Ouvre() {
+  if (sortie_ != nullptr) reprendPeripheriques(*sortie_);
   if (midiOutGetNumDevs() == 0) {
-    filSortie::ditPourquoiSansSon();
+    ditPourquoiSansSon();
     systeme().messageSimple(texteAucunInstrument);
     return -1;
   }
   const MMRESULT r = midiOutOpen(&Handle, MIDI_MAPPER, 0, 0, CALLBACK_NULL);
+  if (sortie_ != nullptr) confieSortie(Handle, *sortie_);
   for (std::uint8_t canal = 1; canal <= 16; ++canal) Silence(canal);
   return static_cast<std::int32_t>(r);
 }
@@ -169,22 +171,22 @@ void TMidi::Hasard() {
   for (int k = 0; k < 10; ++k) JoueNote(static_cast<std::uint8_t>(72 + hasard(systeme(), 24)), 50);
 }
 
-PreparationMidi::PreparationMidi() { preparePeripheriques(); }
+PreparationMidi::PreparationMidi(FilSortie& sortie) : sortie_(sortie) { preparePeripheriques(sortie_); }
 
 PreparationMidi::~PreparationMidi() = default;
 
-void PreparationMidi::attend() { peripheriqueChoisi(); }
+void PreparationMidi::attend() { reprendPeripheriques(sortie_); }
 
-void creeMidi() {
-  if (Midi == nullptr) Midi = new TMidi();  // the output's count waits for the preparation, bounded
+void creeMidi(FilSortie* sortie) {
+  if (Midi == nullptr) Midi = new TMidi(sortie);  // waits for the preparation, bounded
 }
 
 void fermeMidi() {
-  if (Midi != nullptr) {
-    TMidi* m = Midi;
-    Midi = nullptr;
-    m->Ferme();
-    delete m;
-  }
-  filSortie::termine();
+  if (Midi == nullptr) return;
+  TMidi* m = Midi;
+  Midi = nullptr;
+  FilSortie* sortie = m->sortie();
+  m->Ferme();
+  delete m;
+  if (sortie != nullptr) sortie->termine();
 }

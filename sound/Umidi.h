@@ -18,9 +18,14 @@
 
 #include "SortieMidi.h"
 
+class FilSortie;
+
 class TMidi {
  public:
-  TMidi();  // Etat := Ouvre()
+  // Etat := Ouvre(). With `sortie`, the output's life (FilSortie.h): its
+  // preparation is waited for, the instrument handed to it, and every figure
+  // asks it first to have the audio output open. It must outlive this.
+  explicit TMidi(FilSortie* sortie = nullptr);
 
   std::int32_t Ouvre();  // opens the output (or shows that there is none), silences 16 channels
   std::int32_t Ferme();  // silences 16 channels, closes the output
@@ -35,6 +40,7 @@ class TMidi {
 
   HMIDIOUT Handle = nullptr;
   std::int32_t Etat = 0;
+  FilSortie* sortie() const { return sortie_; }
 
   // One timeline for everything played while it lives (scopes nest; the
   // outermost one counts). Leaving the outermost scope releases any note
@@ -52,14 +58,18 @@ class TMidi {
   // of the last note, goes on with this one): after a message pump, whose
   // handlers may have taken any time.
   static void Recommence();
+
+ private:
+  FilSortie* sortie_ = nullptr;
 };
 
 // The one instance, from program start to program end.
 extern TMidi* Midi;
-// At start-up, before any window is shown: creates and opens Midi (showing
-// the "no device" box when there is none, after a stderr line saying why).
-// With a PreparationMidi in progress, it waits for it first, at most 2 s.
-void creeMidi();
+// At start-up, before any window is shown: creates and opens Midi on
+// `sortie` (showing the "no device" box when there is none, after a stderr
+// line saying why). With a PreparationMidi in progress on it, it waits for
+// it first, at most 2 s.
+void creeMidi(FilSortie* sortie = nullptr);
 
 // Finds and readies the MIDI output (in the program: the sound module loaded,
 // then for the embedded synthesiser its audio output opened, its soundfont
@@ -71,14 +81,17 @@ void creeMidi();
 // ever waits for it longer.
 class PreparationMidi {
  public:
-  PreparationMidi();
+  explicit PreparationMidi(FilSortie& sortie);
   ~PreparationMidi();
   PreparationMidi(const PreparationMidi&) = delete;
   PreparationMidi& operator=(const PreparationMidi&) = delete;
   void attend();  // until the output is ready, known absent, or the bound has passed
+
+ private:
+  FilSortie& sortie_;
 };
 // At the end: releases any note still sounding, Ferme, destroys Midi, then
-// lets the output's worker close the audio output (at most 1 s; nothing when
+// lets its output's worker close the audio output (at most 1 s; nothing when
 // it is already closed or its worker was abandoned). Safe to call twice;
 // this is also the silence-and-close to run (from the GUI thread, not from
 // inside a signal handler) when the program is asked to end by a signal.

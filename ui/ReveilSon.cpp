@@ -5,7 +5,7 @@
 
 #include "FilSortie.h"
 
-ReveilSon::ReveilSon() {
+ReveilSon::ReveilSon(FilSortie& sortie) : sortie_(sortie) {
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
@@ -15,6 +15,6 @@ ReveilSon::~ReveilSon() {
 
 bool ReveilSon::eventFilter(QObject* cible, QEvent* evenement) {
   const QEvent::Type t = evenement->type();
-  if (t == QEvent::Enter || t == QEvent::KeyPress) filSortie::bientot();  // a mutex and two flags when open
+  if (t == QEvent::Enter || t == QEvent::KeyPress) sortie_.bientot();  // a mutex and two flags when open
   return QObject::eventFilter(cible, evenement);
 }

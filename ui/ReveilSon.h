@@ -5,14 +5,20 @@
 // filter only asks; it never waits and never consumes the event.
 #include <QObject>
 
+class FilSortie;
+
 class ReveilSon : public QObject {
  public:
-  // Watches the whole application for its lifetime.
-  ReveilSon();
+  // Watches the whole application for its lifetime, on behalf of `sortie`,
+  // which outlives it.
+  explicit ReveilSon(FilSortie& sortie);
   ~ReveilSon() override;
   ReveilSon(const ReveilSon&) = delete;
   ReveilSon& operator=(const ReveilSon&) = delete;
 
  protected:
   bool eventFilter(QObject* cible, QEvent* evenement) override;
+
+ private:
+  FilSortie& sortie_;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Audition.h"
+#include "FilSortie.h"
 #include "Peripheriques.h"
 #include "Systeme.h"
 #include "SynthFluide.h"
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
   ListePeripheriques l;
   l.push_back(std::move(p));
   remplacePeripheriques(std::move(l));
-  creeMidi();
+  FilSortie sortie;
+  creeMidi(&sortie);
   systeme().dormir(1000);  // the audio clock settles
   EtatSerie e;
   e.ton = 1;

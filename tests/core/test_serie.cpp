@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "OrdreEnFond.h"
 #include "Serie.h"
@@ -52,7 +55,7 @@ TEST(Permute, FillsSlots1To24WithAPermutationAndMarksTheRestEmpty) {
 
 // The first series' order, shuffled on a thread of its own, is the very order
 // permute makes from the same clock readings, handed over with rang 1; a
-// shuffle nobody took still ends cleanly with its owner.
+// shuffle nobody took is stopped by its owner's end (its next reading).
 TEST(OrdreEnFond, GivesPermutesOrderFromTheSameClock) {
   for (int depart = 0; depart < 5; ++depart) {
     const HeureLocale debut{2026, 3, 14, 10, 0, depart, depart * 53};
@@ -69,8 +72,7 @@ TEST(OrdreEnFond, GivesPermutesOrderFromTheSameClock) {
     EXPECT_EQ(fond.maintenantMs(), temoin.maintenantMs()) << "as many clock readings as permute";
   }
   SystemeVirtuel s;
-  { OrdreEnFond pasPris(s, taillePasse); }
-  EXPECT_GE(s.maintenantMs(), 24) << "the shuffle ran to its end";
+  { OrdreEnFond pasPris(s, taillePasse); }  // returns: the thread stopped or had ended
 }
 
 // On a clock that repeats its reading, the background shuffle waits a tenth
@@ -91,6 +93,65 @@ TEST(OrdreEnFond, WaitsInsteadOfSpinningBetweenReadingsOfOneMillisecond) {
   // Time moved by the clock's own steps (1 ms every 5 readings) and by the waits alone.
   const auto pas = std::chrono::milliseconds(static_cast<std::int64_t>(s.lectures.size() / 5));
   EXPECT_EQ(s.monotone(), pas + std::chrono::microseconds(100) * static_cast<std::int64_t>(repetitions));
+}
+
+// A background shuffle that has not ended by the first question (a machine
+// so busy that its lowest-priority thread does not run) is waited for at
+// most OrdreEnFond::borne on the clock; the question then shuffles the order
+// itself, and the thread, running again, stops at its next reading.
+class HorlogeFigee : public SystemeVirtuel {
+ public:
+  HorlogeFigee() { lectureAvance = false; }
+  std::int64_t msUtcDuJour() override {
+    if (std::this_thread::get_id() != principal_) {  // the background thread: held until let go
+      std::unique_lock<std::mutex> l(m_);
+      ++lecturesFond;
+      cv_.notify_all();
+      cv_.wait(l, [this] { return libre_; });
+    }
+    avanceMs(1);
+    return SystemeVirtuel::msUtcDuJour();
+  }
+  std::chrono::nanoseconds monotone() override {
+    if (std::this_thread::get_id() == principal_) avanceMs(1);  // the waiting side moves time on
+    return SystemeVirtuel::monotone();
+  }
+  void attendFond() {
+    std::unique_lock<std::mutex> l(m_);
+    cv_.wait(l, [this] { return lecturesFond > 0; });
+  }
+  void libere() {
+    std::lock_guard<std::mutex> l(m_);
+    libre_ = true;
+    cv_.notify_all();
+  }
+  int lecturesFond = 0;
+
+ private:
+  const std::thread::id principal_ = std::this_thread::get_id();
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool libre_ = false;
+};
+
+TEST(OrdreEnFond, TheFirstQuestionWaitsForAStarvedShuffleOnlyWithinItsBound) {
+  HorlogeFigee s;
+  EtatSerie e;
+  {
+    OrdreEnFond ordre(s, taillePasse);
+    s.attendFond();  // the thread is held in its first reading
+    const auto debut = s.monotone();
+    ordre.donne(e);
+    const auto attente = s.monotone() - debut;
+    EXPECT_GE(attente, OrdreEnFond::borne);
+    // Two bounded waits (for the order, then for the thread to stop), and the
+    // question's own draw: its readings move this clock 1 ms each (about 34).
+    EXPECT_LE(attente, 2 * OrdreEnFond::borne + std::chrono::milliseconds(50)) << "the wait is bounded";
+    verifiePermutation(e);
+    EXPECT_EQ(e.rang, 1);
+    s.libere();
+  }  // joined: it stopped at its next reading
+  EXPECT_EQ(s.lecturesFond, 1) << "the thread read the clock once more and stopped before drawing";
 }
 
 TEST(Permute, ConsecutiveStartSlotsDifferAndTheShuffleWaitsForTheClock) {

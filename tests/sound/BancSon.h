@@ -3,6 +3,7 @@
 // created on it, and a clock whose seeds can be chosen.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
@@ -12,6 +13,8 @@
 #include "DemandeFin.h"
 #include "EnregistreurMidi.h"
 #include "EnPlace.h"
+#include "FilSortie.h"
+#include "Journal.h"
 #include "Graines.h"
 #include "SystemeVirtuel.h"
 #include "Umidi.h"
@@ -52,7 +55,7 @@ class BancSon : public ::testing::Test {
  protected:
   // Midi on the recorder, opening messages forgotten; time starts at 0 after it.
   void ouvre() {
-    creeMidi();
+    creeMidi(&sortie);
     enr->messages.clear();
     depart = sys.maintenantMs();
   }
@@ -61,6 +64,11 @@ class BancSon : public ::testing::Test {
   SystemeGraines sys;
   const SystemeInstalle systemeInstalle{sys};
   const FinNonDemandee finNonDemandee;
+  // The output's life on a virtual clock (sys's, unless a test hands it
+  // another); it outlives Midi, closed as the recorder goes.
+  std::atomic<Systeme*> horlogeSortie{&sys};
+  FilSortie sortie{
+      ServicesSortie{[this] { return horlogeSortie.load()->monotone(); }, [](const std::string& l) { journal(l); }}};
   EnregistreurEnPlace enregistreur;
   EnregistreurMidi* enr = &*enregistreur;
   std::int64_t depart = 0;

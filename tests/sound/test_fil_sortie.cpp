@@ -3,6 +3,8 @@
 // end that waits for nothing it need not.
 #include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -92,6 +94,13 @@ struct EtatFactice {
     bloque = false;
     cvBloque.notify_all();
   }
+  // The instrument is gone (the worker released it).
+  bool detruit = false;
+  void finit() {
+    std::lock_guard<std::mutex> l(mBloque);
+    detruit = true;
+    cvBloque.notify_all();
+  }
 
  private:
   std::mutex m;
@@ -101,6 +110,7 @@ struct EtatFactice {
 class AudioFactice : public Instrument, public SortieAudio {
  public:
   explicit AudioFactice(std::shared_ptr<EtatFactice> e) : e_(std::move(e)) {}
+  ~AudioFactice() override { e_->finit(); }
   void envoie(std::uint32_t) override {}
   SortieAudio* audio() override { return this; }
   bool ouvreAudio() override {
@@ -112,6 +122,7 @@ class AudioFactice : public Instrument, public SortieAudio {
   }
   void fermeAudio() override {
     e_->note("ferme");
+    e_->attendSiBloque();
     e_->ouvert = false;
   }
   bool audioOuvert() const override { return e_->ouvert; }
@@ -199,9 +210,9 @@ class FilSortieTest : public BancSon {
     ListePeripheriques l;
     l.push_back(std::make_unique<PeripheriqueFactice>(etat));
     remplacePeripheriques(std::move(l));
-    creeMidi();
+    creeMidi(&sortie);
     EXPECT_EQ(Midi->Etat, 0);
-    filSortie::examine();  // the worker has taken the output in hand
+    sortie.examine();  // the worker has taken the output in hand
     etat->oublie();
     return *etat;
   }
@@ -219,13 +230,13 @@ TEST_F(FilSortieTest, AStartThatDoesNotAnswerWithinTwoSecondsGoesOnWithoutSoundA
   {
     CaptureErreurs erreurs;
     {
-      PreparationMidi preparation;
+      PreparationMidi preparation(sortie);
       {
         std::unique_lock<std::mutex> v(verrou->m);
         verrou->cv.wait(v, [&] { return verrou->atteint; });  // the worker is in the hung call
       }
       sys.avanceMs(2000);  // the bound, on the start's clock
-      creeMidi();
+      creeMidi(&sortie);
     }  // the preparation ends without waiting for its worker
     fermeMidi();  // so does the end
     lignes = erreurs.lignes();
@@ -249,9 +260,9 @@ TEST_F(FilSortieTest, ALostOutputIsSaidOnceAndOpenedAgainByTheNextFigureAfterIts
   // The server goes away: the clock stands still from here on.
   a.reussit = false;
   sys.avanceMs(1000);
-  filSortie::examine();
+  sortie.examine();
   EXPECT_EQ(a.appels(), (std::vector<std::string>{"ferme"}));
-  EXPECT_FALSE(filSortie::audioOuvert());
+  EXPECT_FALSE(sortie.audioOuvert());
   // Still away: the next two figures try again, play silently with their timing, nothing more is said.
   for (int k = 0; k < 2; ++k) {
     const auto debut = sys.maintenantMs();
@@ -264,7 +275,7 @@ TEST_F(FilSortieTest, ALostOutputIsSaidOnceAndOpenedAgainByTheNextFigureAfterIts
   a.oublie();
   Midi->Bravo();
   EXPECT_EQ(a.appels(), (std::vector<std::string>{"reprend", "ouvre"}));
-  EXPECT_TRUE(filSortie::audioOuvert());
+  EXPECT_TRUE(sortie.audioOuvert());
   const auto lignes = erreurs.lignes();
   ASSERT_EQ(lignes.size(), 2u) << ::testing::PrintToString(lignes);
   EXPECT_NE(lignes[0].find("la sortie audio factice ne rend plus rien"), std::string::npos) << lignes[0];
@@ -277,16 +288,16 @@ TEST_F(FilSortieTest, TenSecondsWithNothingSoundingCloseTheOutputAndTheNextFigur
   for (int k = 1; k <= 39; ++k) {  // 9.75 s of silence, the clock running
     sys.avanceMs(250);
     a.horloge += 11025;
-    filSortie::examine();
+    sortie.examine();
   }
   EXPECT_TRUE(a.appels().empty()) << "still open after 9.75 s";
   sys.avanceMs(250);
   a.horloge += 11025;
-  filSortie::examine();
+  sortie.examine();
   EXPECT_EQ(a.appels(), (std::vector<std::string>{"ferme"}));
   a.oublie();
-  filSortie::bientot();  // the pointer enters the window
-  filSortie::examine();  // (lets the test see the worker done)
+  sortie.bientot();  // the pointer enters the window
+  sortie.examine();  // (lets the test see the worker done)
   EXPECT_EQ(a.appels(), (std::vector<std::string>{"reprend", "ouvre"}));
   a.oublie();
   Midi->JoueNote(69, 500);
@@ -300,7 +311,7 @@ TEST_F(FilSortieTest, TheEndClosesAnOpenOutputAfterItsLastNotesAndAClosedOneAtOn
     if (!ouverte) {
       sys.avanceMs(10000);
       a.horloge += 441000;
-      filSortie::examine();
+      sortie.examine();
       a.oublie();
     }
     fermeMidi();
@@ -322,9 +333,15 @@ class SystemeQuiAvance : public SystemeGraines {
 TEST_F(FilSortieTest, AnOpenThatHangsIsWaitedForOnceWithinItsBoundAndNeverAgain) {
   SystemeQuiAvance horloge;
   const SystemeInstalle installe{horloge};
+  horlogeSortie = &horloge;
+  // The worker ends before its clock goes, whatever happens.
+  const std::unique_ptr<void, std::function<void(void*)>> rend(this, [this](void*) {
+    sortie.termine();
+    horlogeSortie = &sys;
+  });
   EtatFactice& a = ouvreFactice();  // on this clock from the start
   horloge.avanceMs(1000);  // the server went away: the clock stood still for 1 s
-  filSortie::examine();
+  sortie.examine();
   ASSERT_EQ(a.appels(), (std::vector<std::string>{"ferme"}));
   a.oublie();
   {
@@ -341,11 +358,45 @@ TEST_F(FilSortieTest, AnOpenThatHangsIsWaitedForOnceWithinItsBoundAndNeverAgain)
   const auto deuxieme = duree();  // the open still hangs: no wait at all
   EXPECT_GE(premiere - deuxieme, 80) << premiere << " ms, then " << deuxieme << " ms";
   EXPECT_EQ(a.appels(), (std::vector<std::string>{"reprend", "ouvre"})) << "one attempt, not one a figure";
-  EXPECT_FALSE(filSortie::audioOuvert());
+  EXPECT_FALSE(sortie.audioOuvert());
   a.debloque();  // the server answers at last: the output renders
   horloge.pas = 0ns;
-  filSortie::examine();
-  EXPECT_TRUE(filSortie::audioOuvert());
+  sortie.examine();
+  EXPECT_TRUE(sortie.audioOuvert());
+}
+
+// The owner goes while its output hangs in its close: it waits its bound (on
+// its clock) and says so once; the worker, let go later, ends on what it
+// holds alone (its clock and sink are the services' copies, here owning
+// their state by shared_ptr), the owner long gone.
+TEST(FilSortieFin, AnOwnerGoneWhileItsCloseHangsLeavesAWorkerThatTouchesOnlyWhatItHolds) {
+  auto ms = std::make_shared<std::atomic<std::int64_t>>(0);
+  auto lignes = std::make_shared<std::vector<std::string>>();
+  auto verrouLignes = std::make_shared<std::mutex>();
+  auto e = std::make_shared<EtatFactice>();
+  {
+    // Every reading moves the clock 100 ms on: the 1 s bound passes after about ten.
+    FilSortie proprio(ServicesSortie{[ms] { return std::chrono::milliseconds(ms->fetch_add(100)); },
+                                     [lignes, verrouLignes](const std::string& l) {
+                                       std::lock_guard<std::mutex> v(*verrouLignes);
+                                       lignes->push_back(l);
+                                     }});
+    std::unique_ptr<Instrument> i = proprio.adopte(std::make_unique<AudioFactice>(e));
+    proprio.examine();  // the worker has the output in hand
+    {
+      std::lock_guard<std::mutex> l(e->mBloque);
+      e->bloque = true;
+    }
+    i.reset();
+  }  // the end: its bound passes, the worker is left behind in fermeAudio
+  {
+    std::lock_guard<std::mutex> v(*verrouLignes);
+    EXPECT_EQ(*lignes, (std::vector<std::string>{"son: la sortie audio factice ne se ferme pas ; fin sans l'attendre"}));
+  }
+  EXPECT_EQ(e->appels(), (std::vector<std::string>{"laisseFinir", "ferme"}));
+  e->debloque();
+  std::unique_lock<std::mutex> l(e->mBloque);
+  EXPECT_TRUE(e->cvBloque.wait_for(l, 10s, [&] { return e->detruit; })) << "the worker released the instrument";
 }
 
 TEST(EtatSortieTest, OnlyTheServersWordLosesAnOutputAndTheEndReachesEveryStateButAnAbandonedSearch) {
@@ -435,12 +486,12 @@ TEST_F(FilSortieTest, OurStreamIsLostOnlyOnItsWordStalledWithoutRequestsAndCorke
             for (int t = 0; t < e.ms; t += 250) {
               sys.avanceMs(250);
               if (e.pas == Pas::demandes) a.demandeMs = sys.maintenantMs();
-              filSortie::examine();
+              sortie.examine();
             }
             break;
           case Pas::perte:
             a.perdu = true;
-            filSortie::examine();
+            sortie.examine();
             break;
           case Pas::figure: {
             a.demandeMs = sys.maintenantMs();
@@ -448,12 +499,12 @@ TEST_F(FilSortieTest, OurStreamIsLostOnlyOnItsWordStalledWithoutRequestsAndCorke
             break;
           }
           case Pas::approche:
-            filSortie::bientot();
-            filSortie::examine();
+            sortie.bientot();
+            sortie.examine();
             break;
         }
       }
-      EXPECT_EQ(filSortie::etat(), c.etat) << nom(filSortie::etat());
+      EXPECT_EQ(sortie.etat(), c.etat) << nom(sortie.etat());
       EXPECT_EQ(a.appels(), c.appels);
       a.oublie();
       fermeMidi();

@@ -43,6 +43,7 @@ class SortiePulse : public ::testing::Test {
     retablitPeripheriques();
     serveur.nettoie();
   }
+  FilSortie sortie;  // on the steady clock and stderr, as in the program
   // Records the server's output while Midi plays the DO major question.
   std::vector<float> joueQuestion() {
     return serveur.enregistre([] {
@@ -89,7 +90,7 @@ Ecoute ecoute(const std::vector<float>& s) {
 
 TEST_F(SortiePulse, TheDefaultOutputSoundsTheQuestionInTune) {
   retablitPeripheriques();
-  creeMidi();
+  creeMidi(&sortie);
   ASSERT_EQ(Midi->Etat, 0) << "the embedded synthesiser opened on the server";
   ASSERT_NE(peripheriqueChoisi(), nullptr);
   EXPECT_STREQ(peripheriqueChoisi()->nom(), "synthétiseur intégré");
@@ -111,8 +112,8 @@ TEST_F(SortiePulse, AfterTheSoundServerRestartsTheNextQuestionSounds) {
   retablitPeripheriques();
   CaptureErreurs erreurs;
   {
-    PreparationMidi preparation;
-    creeMidi();
+    PreparationMidi preparation(sortie);
+    creeMidi(&sortie);
   }
   ASSERT_EQ(Midi->Etat, 0);
   EXPECT_NEAR(ecoute(joueQuestion()).la, 440.0, 440.0 * 0.02) << "before the restart";
@@ -181,8 +182,8 @@ TEST_F(SortiePulse, AFrozenServerStallsTheOutputWithoutLosingIt) {
   retablitPeripheriques();
   CaptureErreurs erreurs;
   {
-    PreparationMidi preparation;
-    creeMidi();
+    PreparationMidi preparation(sortie);
+    creeMidi(&sortie);
   }
   ASSERT_EQ(Midi->Etat, 0);
   const auto s = serveur.enregistre([this] {
@@ -204,11 +205,11 @@ TEST_F(SortiePulse, AFrozenServerStallsTheOutputWithoutLosingIt) {
   EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02);
   for (int n = 2; n < 4; ++n) EXPECT_NEAR(r.ecart[n], 0.0, 0.02) << "note " << notes[n] << " after the freeze";
   EXPECT_EQ(erreurs.texte(), "") << "300 ms is not worth a line";
-  EXPECT_EQ(filSortie::etat(), EtatSortie::ouverte);
+  EXPECT_EQ(sortie.etat(), EtatSortie::ouverte);
 
   serveur.gele();
   std::this_thread::sleep_for(std::chrono::seconds(5));
-  const EtatSortie pendant = filSortie::etat();
+  const EtatSortie pendant = sortie.etat();
   serveur.degele();
   EXPECT_EQ(pendant, EtatSortie::bloquee);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -232,14 +233,14 @@ TEST_F(SortiePulse, AnIdlePauseCorksTheStreamAndTheNextQuestionUncorksIt) {
   retablitPeripheriques();
   CaptureErreurs erreurs;
   {
-    PreparationMidi preparation;
-    creeMidi();
+    PreparationMidi preparation(sortie);
+    creeMidi(&sortie);
   }
   ASSERT_EQ(Midi->Etat, 0);
   EXPECT_NEAR(ecoute(joueQuestion()).la, 440.0, 440.0 * 0.02);
   const std::string flux = serveur.pactl("list short sink-inputs");
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  EXPECT_EQ(filSortie::etat(), EtatSortie::enVeille);
+  EXPECT_EQ(sortie.etat(), EtatSortie::enVeille);
   EXPECT_NE(serveur.pactl("list sink-inputs").find("Corked: yes"), std::string::npos);
   const Ecoute r = ecoute(joueQuestion());
   EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02) << "after the pause";

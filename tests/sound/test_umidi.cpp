@@ -170,8 +170,8 @@ TEST_F(Umidi, ThePreparationLooksForTheOutputOnItsOwnThreadAndCreeMidiWaitsForIt
     const PeripheriquesEnPlace enPlace(std::move(liste));
     sys.messages.clear();
     {
-      PreparationMidi preparation;
-      creeMidi();
+      PreparationMidi preparation(sortie);
+      creeMidi(&sortie);
     }
     // The first look was the preparation's, finished before creeMidi looked again.
     ASSERT_GE(fils.size(), 2u);
