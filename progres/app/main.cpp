@@ -37,9 +37,12 @@ int main(int argc, char** argv) {
     std::fputs(usage, stdout);
     return 0;
   }
-  if (argc > 1 && std::strcmp(argv[1], "--csv") == 0) {
+  // The two exports for scripts: OUT then the files, the default results file without any.
+  const bool csv = argc > 1 && std::strcmp(argv[1], "--csv") == 0;
+  const bool csvReponses = argc > 1 && std::strcmp(argv[1], "--csv-reponses") == 0;
+  if (csv || csvReponses) {
     if (argc < 3) {
-      journal("--csv demande le nom du fichier à écrire.");
+      journal(std::string(argv[1]) + " demande le nom du fichier à écrire.");
       std::fputs(usage, stderr);
       return 2;
     }
@@ -48,20 +51,8 @@ int main(int argc, char** argv) {
       journal("Aucun dossier personnel où trouver Solfegarium/Résultats.txt : nommez les fichiers à lire.");
       return 2;
     }
-    return commandeCsv(argv[2], fichiers, optionsDuSysteme(reel, ordreDeLaRegion()));
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--csv-reponses") == 0) {
-    if (argc < 3) {
-      journal("--csv-reponses demande le nom du fichier à écrire.");
-      std::fputs(usage, stderr);
-      return 2;
-    }
-    const auto fichiers = fichiersOuDefaut(argc, argv, 3);
-    if (fichiers.empty()) {
-      journal("Aucun dossier personnel où trouver Solfegarium/Résultats.txt : nommez les fichiers à lire.");
-      return 2;
-    }
-    return commandeCsvReponses(argv[2], fichiers);
+    return csv ? commandeCsv(argv[2], fichiers, optionsDuSysteme(reel, ordreDeLaRegion()))
+               : commandeCsvReponses(argv[2], fichiers);
   }
   if (!ecranDisponible(argc, argv)) return 1;  // before the toolkit would abort for want of a display
   int premier = 1;
