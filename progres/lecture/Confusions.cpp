@@ -104,7 +104,8 @@ Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const F
     premiere = std::min(premiere, q.date);
     derniere = std::max(derniere, q.date);
   }
-  const std::int64_t milieu = premiere + (derniere - premiere) / 2;
+  // No question at all: no period to halve (and the bounds above stay apart).
+  const std::int64_t milieu = issues.empty() ? 0 : premiere + (derniere - premiere) / 2;
   std::array<std::array<std::int64_t, 4>, 25> moities{};  // answered and right, first half then second
   for (const Issue& q : issues) {
     if (q.premiere == 0) continue;
