@@ -43,6 +43,14 @@ class SortiePulse : public ::testing::Test {
     retablitPeripheriques();
     serveur.nettoie();
   }
+  // These tests are about the stream, not about the bound a question waits
+  // for the soundfont: under the sanitizers the soundfont loads many times
+  // slower than the 500 ms a user's question waits, so they wait longer.
+  struct AttentePretLongue {
+    const ReglagesFil avant = reglagesFil();
+    AttentePretLongue() { reglagesFil().bornePret = std::chrono::seconds(5); }
+    ~AttentePretLongue() { reglagesFil() = avant; }
+  } attente;
   FilSortie sortie;  // on the steady clock and stderr, as in the program
   // Records the server's output while Midi plays the DO major question.
   std::vector<float> joueQuestion() {
