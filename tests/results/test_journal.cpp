@@ -19,6 +19,7 @@
 #include <string>
 
 #include "CaptureErreurs.h"
+#include "DansEnfant.h"
 #include "DossierTemporaire.h"
 #include "EcrivainJournal.h"
 #include "EnteteJournal.h"
@@ -27,7 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr uid_t personne = 65534;  // nobody / nogroup
 
 EvenementReponse evenement(int n, const std::string& serie = "2026-03-14T10:00:00+01:00") {
   EvenementReponse e;
@@ -50,32 +50,6 @@ std::string lit(const fs::path& p) {
   std::ostringstream o;
   o << f.rdbuf();
   return o.str();
-}
-
-// Runs f in a child process (as nobody when asked and we are root, since
-// root writes into any folder) and returns what it returned.
-std::string dansEnfant(const std::function<std::string()>& f, bool sansPrivileges = false) {
-  int tube[2];
-  if (pipe(tube) != 0) return "pipe";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(tube[0]);
-    if (sansPrivileges && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(personne) != 0 || setuid(personne) != 0))
-      _exit(3);
-    const std::string r = f();
-    const bool ok = write(tube[1], r.data(), r.size()) == static_cast<ssize_t>(r.size());
-    _exit(ok ? 0 : 4);
-  }
-  close(tube[1]);
-  std::string r;
-  char tampon[512];
-  for (ssize_t n; (n = read(tube[0], tampon, sizeof tampon)) > 0;) r.append(tampon, static_cast<std::size_t>(n));
-  close(tube[0]);
-  int statut = 0;
-  waitpid(pid, &statut, 0);
-  EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "child status " << statut;
-  return r;
 }
 
 // Writes n events through a writer and tells what stderr got: "N ligne(s), hors service|en service".

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "DansEnfant.h"
 #include "Sauveresul.h"
 #include "SystemeReel.h"
 #include "SerieExemple.h"
@@ -25,7 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uid_t personne = 65534;  // nobody / nogroup
 
 const std::string entete = "R\xE9sultat des tests\r\n";
 // The line of the example series (9 questions, 8 right, 3 wrong, 1 give-up,
@@ -44,32 +44,6 @@ std::string lit(const fs::path& p) {
 void ecrit(const fs::path& p, const std::string& octets) {
   std::ofstream f(p, std::ios::binary | std::ios::trunc);
   f << octets;
-}
-
-// Runs f in a child process (as nobody when `sansPrivileges` and we are
-// root, since root writes over any file mode) and returns what it returned.
-std::string dansEnfant(const std::function<std::string()>& f, bool sansPrivileges) {
-  int tube[2];
-  if (pipe(tube) != 0) return "pipe";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(tube[0]);
-    if (sansPrivileges && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(personne) != 0 || setuid(personne) != 0))
-      _exit(3);
-    const std::string r = f();
-    const bool ok = write(tube[1], r.data(), r.size()) == static_cast<ssize_t>(r.size());
-    _exit(ok ? 0 : 4);
-  }
-  close(tube[1]);
-  std::string r;
-  char tampon[512];
-  for (ssize_t n; (n = read(tube[0], tampon, sizeof tampon)) > 0;) r.append(tampon, static_cast<std::size_t>(n));
-  close(tube[0]);
-  int statut = 0;
-  waitpid(pid, &statut, 0);
-  EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "child status " << statut;
-  return r;
 }
 
 std::string texte(const std::optional<std::string>& r) { return r ? *r : "ok"; }
