@@ -119,8 +119,6 @@ void SynthFluide::finitChargement(bool charge) {
 
 void SynthFluide::chargeEnFond() {
   chargeur_ = std::thread([this] {
-    // Below the window being built and shown: the first note is seconds away.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     Diagnostic d;
     bool charge;
     {

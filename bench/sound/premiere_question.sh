@@ -14,10 +14,14 @@
 # With JOURNAL=0 the answers journal is kept from being written (a folder
 # stands at its path: the writer stops at its first event), the case to
 # compare with.
-# Usage: premiere_question.sh PROGRAM ANALYSE SOURCE_DIR [LAUNCHES]
+# The presses go through INJECTE (injecte_x), connected to the X server
+# before the first launch, which gives the moment each one reached the
+# server: a new xdotool for each press took 100-250 ms under load, so the
+# click's moment was known only within that.
+# Usage: premiere_question.sh PROGRAM ANALYSE INJECTE SOURCE_DIR [LAUNCHES]
 set -euo pipefail
-APP=$1 ANALYSE=$2 SOURCES=$3
-LAUNCHES=${4:-10}
+APP=$1 ANALYSE=$2 INJECTE=$3 SOURCES=$4
+LAUNCHES=${5:-10}
 source "$(dirname "$0")/../../tests/e2e/serveurs.sh"
 CHARGE_PID="" ; DISQUE_PID="" ; REC_PID="" ; OCCUPE_PIDS=()
 nettoie() {
@@ -33,6 +37,9 @@ maison_privee
 demarre_x 1024x768
 demarre_son
 pactl load-module module-suspend-on-idle >/dev/null
+coproc PRESSE { exec "$INJECTE"; }
+# One press; sets QUAND, when it reached the X server (ns), and DUREE, how long sending took (µs).
+presse() { echo "$*" >&"${PRESSE[1]}"; read -r -u "${PRESSE[0]}" QUAND DUREE; }
 
 if [ "${LOAD:-1}" != 0 ]; then
   # A compile of this project with both cores, over and over, without ccache.
@@ -56,7 +63,13 @@ if [ "${DISQUE:-0}" = 1 ]; then
   set +m
 fi
 
-parec --raw --format=float32le --rate=44100 --channels=1 --latency-msec=20 -d ci.monitor >"$SRV_DIR/son.raw" &
+# The recording is placed on the wall clock from its end: the recorder, the
+# measuring instrument, runs above the load (nice -10) so that it drops
+# nothing, and stops after the load has; the gap between its length and the
+# wall time it spans shows what it lost (placing every click before a loss
+# late by as much) plus its start-up.
+debut_enr=$(date +%s%N)
+nice -n -10 parec --raw --format=float32le --rate=44100 --channels=1 --latency-msec=20 -d ci.monitor >"$SRV_DIR/son.raw" &
 REC_PID=$!
 sleep 1
 clics=()
@@ -66,21 +79,25 @@ for ((i = 0; i < LAUNCHES; i++)); do
   attend 20 une_fenetre || echec "launch $i: no window"
   fenetre=$(fenetres | head -n1)
   read -r l h x y < <(geometrie "$fenetre")
-  xdotool mousemove --sync $((x + 212)) $((y + 408))
+  presse va $((x + 212)) $((y + 408))
   # The play button is first in the Tab order; with the pointer inside, the window has the keys.
-  if [ "${TOUCHE:-0}" = 1 ]; then sleep 0.2; xdotool key Tab; fi
+  if [ "${TOUCHE:-0}" = 1 ]; then sleep 0.2; presse touche Tab; fi
   sleep "${ATTENTE:-2}"
-  avant=$(date +%s%N)
-  if [ "${TOUCHE:-0}" = 1 ]; then xdotool key space; else xdotool click 1; fi
-  apres=$(date +%s%N)
-  clics+=("$(( (avant + apres) / 2 ))")
-  echo "launch $((i + 1)): the click command took $(( (apres - avant) / 1000000 )) ms"
+  if [ "${TOUCHE:-0}" = 1 ]; then presse touche space; else presse clic; fi
+  clics+=("$QUAND")
+  echo "launch $((i + 1)): the press took $DUREE µs to reach the X server"
   sleep 4
   arrete_pid "$APP_PID"; APP_PID=""
   grep -E "son:|pas de son" "$SRV_DIR/app.log" | sed "s/^/launch $((i + 1)) said: /" || true
   [ -z "${LOGS:-}" ] || cp "$SRV_DIR/app.log" "$LOGS/app$i.log"
 done
-sleep 0.5
-kill -INT "$REC_PID"; fin=$(date +%s%N); wait "$REC_PID" || true; REC_PID=""
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+for p in "${OCCUPE_PIDS[@]}"; do kill -TERM "$p" 2>/dev/null; done
+OCCUPE_PIDS=()
+[ -n "$CHARGE_PID" ] && kill -TERM -- "-$CHARGE_PID" 2>/dev/null; CHARGE_PID=""
+[ -n "$DISQUE_PID" ] && kill -TERM -- "-$DISQUE_PID" 2>/dev/null; DISQUE_PID=""
+sleep 1
+kill -INT "$REC_PID"; fin=$(date +%s%N); wait "$REC_PID" || true; REC_PID=""
+octets=$(stat -c %s "$SRV_DIR/son.raw")
+echo "recording: $(( octets / 4 * 1000 / 44100 )) ms for $(( (fin - debut_enr) / 1000000 )) ms of wall time"
 "$ANALYSE" "$SRV_DIR/son.raw" 44100 "$fin" "${clics[@]}"
