@@ -1,13 +1,6 @@
 #include "Diagnostic.h"
 
 namespace {
-thread_local Diagnostic* collecte = nullptr;
-// Errors said on threads with no collection (a driver's thread), kept for the
-// next line about the output; the first few only. Never destroyed: a worker
-// left behind at the end may still report here after main has returned.
-std::mutex& verrouOrphelins = *new std::mutex;
-std::vector<std::string>& orphelins = *new std::vector<std::string>;
-
 std::string uneLigne(std::string_view texte) {
   std::string s(texte);
   for (char& c : s)
@@ -68,28 +61,5 @@ std::string Diagnostic::ligne() const {
   std::lock_guard<std::mutex> l(verrou_);
   std::string s;
   for (const auto& e : echecs_) s += (s.empty() ? "" : "; ") + e;
-  return s;
-}
-
-CollecteDiagnostic::CollecteDiagnostic(Diagnostic& d) : avant_(collecte) { collecte = &d; }
-
-CollecteDiagnostic::~CollecteDiagnostic() { collecte = avant_; }
-
-Diagnostic* diagnosticEnCours() { return collecte; }
-
-void messageBibliotheque(std::string_view source, std::string_view texte, bool grave) {
-  if (collecte != nullptr) {
-    collecte->message(std::string(source) + ": " + std::string(texte));
-  } else if (grave) {
-    std::lock_guard<std::mutex> l(verrouOrphelins);
-    if (orphelins.size() < 4) orphelins.push_back(uneLigne(std::string(source) + ": " + std::string(texte)));
-  }
-}
-
-std::string messagesSansCollecte() {
-  std::lock_guard<std::mutex> l(verrouOrphelins);
-  std::string s;
-  for (const auto& m : orphelins) s += (s.empty() ? "" : " / ") + m;
-  orphelins.clear();
   return s;
 }

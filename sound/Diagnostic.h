@@ -1,15 +1,10 @@
 #pragma once
-// Why there is no sound. While the output is looked for, each back end says
-// which step it tried and how it failed ("soundfont …: No such file or
-// directory", "sortie audio pulseaudio: …"); the libraries it goes through
-// (FluidSynth, ALSA, RtMidi) report into the same place instead of writing
+// Why there is no sound. While the output is looked for, each back end is
+// handed a Diagnostic and says there which step it tried and how it failed
+// ("soundfont …: No such file or directory", "sortie audio pulseaudio: …");
+// the libraries it goes through (FluidSynth, ALSA, RtMidi) report into the
+// same place through their log callbacks (JournauxSon.h) instead of writing
 // to stderr themselves. When no output works, the steps make one stderr line.
-//
-// Collection is per thread: a Diagnostic in scope (CollecteDiagnostic)
-// receives what is said on its thread. A library error said on a thread with
-// no collection in progress (a driver's own thread after the server went
-// away) is kept for the next line about the output (messagesSansCollecte);
-// a warning there is dropped.
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -42,25 +37,3 @@ class Diagnostic {
   std::vector<std::string> echecs_;
   std::vector<std::string> enAttente_;
 };
-
-// Makes d the collection of this thread for its lifetime (nestable: the
-// previous one comes back after).
-class CollecteDiagnostic {
- public:
-  explicit CollecteDiagnostic(Diagnostic& d);
-  ~CollecteDiagnostic();
-  CollecteDiagnostic(const CollecteDiagnostic&) = delete;
-  CollecteDiagnostic& operator=(const CollecteDiagnostic&) = delete;
-
- private:
-  Diagnostic* avant_;
-};
-
-// The collection of this thread, or null.
-Diagnostic* diagnosticEnCours();
-
-// A message of a library (error when grave): into this thread's collection,
-// or, with none, kept when grave. Line breaks become spaces.
-void messageBibliotheque(std::string_view source, std::string_view texte, bool grave);
-// The errors kept from threads with no collection, joined, then forgotten.
-std::string messagesSansCollecte();

@@ -8,7 +8,7 @@
 
 #include "Diagnostic.h"
 #include "EtatSortie.h"
-#include "Journal.h"
+#include "RelaisBibliotheques.h"
 #include "SortieAudio.h"
 
 namespace {
@@ -17,13 +17,13 @@ using std::chrono::nanoseconds;
 // What the GUI thread and the worker share. The worker holds it too, so an
 // abandoned worker keeps everything it still uses alive on its own.
 struct Fil {
-  explicit Fil(ServicesSortie s) : services(std::move(s)) {}
+  Fil(ServicesSortie s, const ReglagesFil& r) : services(std::move(s)), reglages(r) {}
   // Copies: the worker reads the clock and writes lines through them, never
   // through anything of its owner's.
   const ServicesSortie services;
+  const ReglagesFil reglages;
   std::mutex m;
   std::condition_variable cv;
-  ReglagesFil reglages = reglagesFil();
 
   // Looking for the output (etat recherche): the worker owns liste until
   // the search ends, and the GUI thread from then on (rendue).
@@ -88,12 +88,13 @@ void Fil::tourne() {
 
 void Fil::cherche() {
   {
-    CollecteDiagnostic c(diag);
+    const EcouteBibliotheques ecoute(diag);
+    const ContexteSon contexte{diag, services};
     for (auto& p : liste) {
       diag.etape(p->nom());
       // A back end that fails to look (out of memory) counts as absent.
       try {
-        if (p->present()) break;
+        if (p->present(contexte)) break;
       } catch (...) {
       }
     }
@@ -212,10 +213,10 @@ void Fil::ouvre(std::unique_lock<std::mutex>& l) {
   Diagnostic essai;
   bool ok = false;
   {
-    CollecteDiagnostic c(essai);
+    const EcouteBibliotheques ecoute(essai);
     audio->reprend();  // no driver renders now: held notes are silenced before any new one does
     try {
-      ok = audio->ouvreAudio();
+      ok = audio->ouvreAudio(essai);
     } catch (...) {
     }
   }
@@ -242,7 +243,7 @@ void Fil::ouvre(std::unique_lock<std::mutex>& l) {
 void Fil::ferme(std::unique_lock<std::mutex>& l, bool perdue) {
   std::string ligne;
   if (perdue && !muet) {
-    const std::string dit = messagesSansCollecte();
+    const std::string dit = messagesSansEcoute();
     ligne = "son: la sortie " + nomSortie(*this) +
             " ne rend plus rien (serveur de son arrêté ?) ; sans son, elle sera rouverte à la prochaine question" +
             (dit.empty() ? "" : " (" + dit + ")");
@@ -267,24 +268,6 @@ void abandonne(const std::shared_ptr<Fil>& f) {
   f->cv.notify_all();
 }
 
-// What the GUI thread plays on: marks each message as activity, so that the
-// worker does not close the output in the middle of a figure.
-class InstrumentSuivi : public Instrument {
- public:
-  InstrumentSuivi(std::shared_ptr<Instrument> i, std::shared_ptr<Fil> f) : i_(std::move(i)), f_(std::move(f)) {}
-  void envoie(std::uint32_t message) override {
-    f_->activite = f_->maintenant().count();
-    i_->envoie(message);
-  }
-  void envoiePrevu(std::uint32_t message, std::chrono::nanoseconds prevu) override {
-    f_->activite = f_->maintenant().count();
-    i_->envoiePrevu(message, prevu);
-  }
-
- private:
-  std::shared_ptr<Instrument> i_;
-  std::shared_ptr<Fil> f_;
-};
 }  // namespace
 
 struct FilSortie::Courant {
@@ -292,22 +275,43 @@ struct FilSortie::Courant {
   std::thread t;
 };
 
-ReglagesFil& reglagesFil() {
-  static ReglagesFil r;
-  return r;
-}
+// What the front plays on: the adopted instrument, or after a switch what
+// took over (or nothing); and where a switch takes it from. The GUI
+// thread's alone, as the front is.
+struct FilSortie::Jeu {
+  std::shared_ptr<Instrument> instrument;
+  Secours secours;
+};
 
-ServicesSortie servicesDuProgramme() {
-  return {[] { return std::chrono::steady_clock::now().time_since_epoch(); },
-          [](const std::string& ligne) { journal(ligne); }};
-}
+namespace {
+// What the GUI thread plays on: marks each message as activity, so that the
+// worker does not close the output in the middle of a figure.
+class InstrumentSuivi : public Instrument {
+ public:
+  InstrumentSuivi(std::shared_ptr<std::shared_ptr<Instrument>> joue, std::shared_ptr<Fil> f)
+      : joue_(std::move(joue)), f_(std::move(f)) {}
+  void envoie(std::uint32_t message) override {
+    f_->activite = f_->maintenant().count();
+    if (*joue_) (*joue_)->envoie(message);
+  }
+  void envoiePrevu(std::uint32_t message, std::chrono::nanoseconds prevu) override {
+    f_->activite = f_->maintenant().count();
+    if (*joue_) (*joue_)->envoiePrevu(message, prevu);
+  }
 
-FilSortie::FilSortie(ServicesSortie services) : services_(std::move(services)) {}
+ private:
+  std::shared_ptr<std::shared_ptr<Instrument>> joue_;  // the owner's Jeu::instrument
+  std::shared_ptr<Fil> f_;
+};
+}  // namespace
+
+FilSortie::FilSortie(ServicesSortie services, ReglagesFil reglages)
+    : services_(std::move(services)), reglages_(std::move(reglages)) {}
 
 FilSortie::~FilSortie() { termine(); }
 
 void FilSortie::lance(ListePeripheriques* liste) {
-  auto f = std::make_shared<Fil>(services_);
+  auto f = std::make_shared<Fil>(services_, reglages_);
   f->debut = f->maintenant();
   f->activite = f->debut.count();
   if (liste != nullptr) {
@@ -360,11 +364,12 @@ std::optional<ListePeripheriques> FilSortie::attendPreparation(Diagnostic& diag)
   return std::nullopt;
 }
 
-std::unique_ptr<Instrument> FilSortie::adopte(std::unique_ptr<Instrument> i) {
+std::unique_ptr<Instrument> FilSortie::adopte(std::unique_ptr<Instrument> i, Secours secours) {
   if (!i || i->audio() == nullptr) return i;
   if (!courant_) lance(nullptr);
   Fil& f = *courant_->f;
   std::shared_ptr<Instrument> partage(std::move(i));
+  jeu_ = std::make_shared<Jeu>(Jeu{partage, std::move(secours)});
   {
     std::lock_guard<std::mutex> l(f.m);
     f.instrument = partage;
@@ -373,7 +378,8 @@ std::unique_ptr<Instrument> FilSortie::adopte(std::unique_ptr<Instrument> i) {
     f.activite = f.maintenant().count();
     f.cv.notify_all();
   }
-  return std::make_unique<InstrumentSuivi>(std::move(partage), courant_->f);
+  return std::make_unique<InstrumentSuivi>(std::shared_ptr<std::shared_ptr<Instrument>>(jeu_, &jeu_->instrument),
+                                           courant_->f);
 }
 
 void FilSortie::avantFigure() {
@@ -398,10 +404,30 @@ void FilSortie::avantFigure() {
   SortieAudio* a = f.audio;  // released only by the worker's end, which this thread starts
   l.unlock();
   const nanoseconds reste = t + f.reglages.bornePret - f.maintenant();
-  if (!a->attendPret(std::max(reste, nanoseconds(0))))
-    f.dit("son: le synthétiseur n'est pas prêt après " +
-          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(f.reglages.bornePret).count()) +
-          " ms ; cette question reste muette");
+  switch (a->attendPret(std::max(reste, nanoseconds(0)))) {
+    case SortieAudio::Pret::oui:
+      break;
+    case SortieAudio::Pret::pasEncore:
+      f.dit("son: le synthétiseur n'est pas prêt après " +
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(f.reglages.bornePret).count()) +
+            " ms ; cette question reste muette");
+      break;
+    case SortieAudio::Pret::jamais:
+      passeAuSecours(a->pourquoiJamais());
+      break;
+  }
+}
+
+// The adopted instrument will never sound: its worker ends (its output
+// closed, the instrument let go, within borneFin), and the front plays on
+// what the list has next, or on nothing, from then on.
+void FilSortie::passeAuSecours(const std::string& pourquoi) {
+  termine();
+  Relais relais = jeu_ && jeu_->secours ? jeu_->secours() : Relais{};
+  services_.journal("son: le synthétiseur intégré ne sonnera pas (" + pourquoi + ") ; " +
+                    (relais.instrument ? "la sortie « " + relais.nom + " » prend le relais"
+                                       : std::string("le programme continue sans son")));
+  if (jeu_) jeu_->instrument = std::move(relais.instrument);
 }
 
 void FilSortie::bientot() {

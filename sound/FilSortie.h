@@ -19,7 +19,11 @@
 // without a word of its own (FluidSynth's ALSA driver) is closed when idle
 // and lost when its sample clock stands still for 1 s. Opening and closing,
 // which can block on a hung server, happen only there, never on the GUI
-// thread, and one output at most renders at a time.
+// thread, and one output at most renders at a time. When what sounds turns
+// out never to be ready (a soundfont that fails to load behind the open
+// output), the first figure after ends the worker and the program plays on
+// from then on on the next back end of the list (the sequencer port), or on
+// nothing; one stderr line says which.
 //
 // Threads, locks and flags:
 //   - the GUI thread calls every member below; the worker runs Fil::tourne
@@ -35,7 +39,11 @@
 //     stderr line.
 //   - the worker reads time only through the clock, and writes stderr only
 //     through the sink, both of ServicesSortie, copied into what it holds:
-//     never systeme(), never anything on main's stack.
+//     never systeme(), never anything on main's stack. The back ends it
+//     tries get the same services and a Diagnostic for their failed steps
+//     (ContexteSon); the libraries' own messages reach that Diagnostic
+//     through the relay of RelaisBibliotheques.h, none through a thread's
+//     own state or a swapped stream.
 //   - the end (termine, the destructor) waits for the worker at most
 //     borneFin and joins it once it has said it is done; past the bound it is
 //     detached with only what it holds by shared_ptr (its state, its copies of
@@ -54,6 +62,7 @@
 #include "Instrument.h"
 #include "Peripheriques.h"
 #include "RegleSortie.h"
+#include "ServicesSon.h"
 
 struct ReglagesFil {
   std::chrono::nanoseconds borneDemarrage = std::chrono::seconds(2);
@@ -70,22 +79,11 @@ struct ReglagesFil {
   std::chrono::nanoseconds pas = std::chrono::milliseconds(250);
   ReglesSortie regles;
 };
-// In force for the next worker started (tests shorten them).
-ReglagesFil& reglagesFil();
-
-// What the worker needs from the world: a clock safe to read from any thread
-// (the same as the GUI thread's for the messages' times) and a sink for
-// stderr lines. Tests pass their virtual clock and their capture here.
-struct ServicesSortie {
-  std::function<std::chrono::nanoseconds()> horloge;
-  std::function<void(const std::string&)> journal;
-};
-// The steady clock and journal() (Journal.h): nothing that can die.
-ServicesSortie servicesDuProgramme();
-
 class FilSortie {
  public:
-  explicit FilSortie(ServicesSortie services = servicesDuProgramme());
+  // The worker reads time and writes stderr lines only through `services`
+  // (ServicesSon.h: tests pass their virtual clock and their capture).
+  explicit FilSortie(ServicesSortie services = servicesDuProgramme(), ReglagesFil reglages = {});
   // termine().
   ~FilSortie();
   FilSortie(const FilSortie&) = delete;
@@ -101,15 +99,25 @@ class FilSortie {
   // the worker is abandoned).
   std::optional<ListePeripheriques> attendPreparation(Diagnostic& diag);
 
+  // In force for the next worker started (tests shorten them).
+  ReglagesFil& reglages() { return reglages_; }
+
+  // What takes over when the adopted instrument turns out never to sound
+  // (its soundfont did not load): the next back end of the list, opened.
+  using Secours = std::function<Relais()>;
   // The instrument the program plays on: i itself, or, when it has an audio
-  // output, a front whose output's life the worker runs.
-  std::unique_ptr<Instrument> adopte(std::unique_ptr<Instrument> i);
+  // output, a front whose output's life the worker runs, and which plays on
+  // what `secours` gives if that output never becomes ready.
+  std::unique_ptr<Instrument> adopte(std::unique_ptr<Instrument> i, Secours secours = {});
 
   // Ahead of a figure: the worker looks whether the output still renders and,
   // when it is closed (idle, or lost), opens it; this waits at most
   // borneFigure, counted from the start of an open already under way (so an
   // open that hangs is not waited on again by every figure). When it stays
   // closed the figure plays silently with its normal timing.
+  // When what sounds is never to be ready (its soundfont failed to load),
+  // the output's worker ends, the front plays on from then on on what
+  // `secours` opens, or on nothing, and one stderr line says so.
   void avantFigure();
   // Asks the worker to open the output if it is closed, without waiting (the
   // pointer entered the window, a key was pressed: a figure may follow).
@@ -129,9 +137,14 @@ class FilSortie {
 
  private:
   struct Courant;
+  struct Jeu;
   void lance(ListePeripheriques* liste);
   void lache(bool rejoindre);
+  void passeAuSecours(const std::string& pourquoi);
 
   ServicesSortie services_;
+  ReglagesFil reglages_;
   std::unique_ptr<Courant> courant_;
+  // What the front plays on, and the rest of the list: the GUI thread's.
+  std::shared_ptr<Jeu> jeu_;
 };

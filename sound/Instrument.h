@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "ServicesSon.h"
+
 class SortieAudio;
 
 class Instrument {
@@ -29,8 +31,9 @@ class Peripherique {
   virtual ~Peripherique() = default;
   virtual const char* nom() const = 0;
   // Whether it counts as a device now (it may open itself to find out and
-  // keep what it opened for ouvre()).
-  virtual bool present() = 0;
+  // keep what it opened for ouvre()). Its failed steps go to c.diag; what it
+  // opens lives on c.services.
+  virtual bool present(const ContexteSon& c) = 0;
   // The opened instrument, or null when opening failed.
-  virtual std::unique_ptr<Instrument> ouvre() = 0;
+  virtual std::unique_ptr<Instrument> ouvre(const ContexteSon& c) = 0;
 };

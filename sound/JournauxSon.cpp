@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Diagnostic.h"
+#include "RelaisBibliotheques.h"
 
 namespace {
 void journalFluide(int niveau, const char* texte, void*) {

@@ -1,4 +1,4 @@
 #pragma once
-// Routes FluidSynth's log and libasound's error handler through
-// messageBibliotheque (Diagnostic.h), once for the process.
+// Sets FluidSynth's log and libasound's error handler, once for the process,
+// to the relay of RelaisBibliotheques.h.
 void captureJournauxSon();

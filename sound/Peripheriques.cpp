@@ -6,14 +6,15 @@
 #include "Diagnostic.h"
 #include "FilSortie.h"
 #include "Journal.h"
+#include "RelaisBibliotheques.h"
 
 namespace {
 // The end of the list: never a device, so the program runs silently.
 class AucunPeripherique : public Peripherique {
  public:
   const char* nom() const override { return "aucun"; }
-  bool present() override { return false; }
-  std::unique_ptr<Instrument> ouvre() override { return nullptr; }
+  bool present(const ContexteSon&) override { return false; }
+  std::unique_ptr<Instrument> ouvre(const ContexteSon&) override { return nullptr; }
 };
 
 // The list in force and what was said about it: the GUI thread's alone.
@@ -23,7 +24,13 @@ ListePeripheriques& liste() {
 }
 Diagnostic diagnosticListe;
 bool sansSonDit = false;
+// What the GUI thread tries the list with (what the output's worker tried
+// is already known): the program's services.
+const ServicesSortie servicesListe = servicesDuProgramme();
+const ContexteSon contexte{diagnosticListe, servicesListe};
 }  // namespace
+
+const ContexteSon& contexteListe() { return contexte; }
 
 ListePeripheriques peripheriquesParDefaut() {
   ListePeripheriques l = catalogueSon();
@@ -65,8 +72,22 @@ void ditPourquoiSansSon() {
 }
 
 Peripherique* peripheriqueChoisi() {
-  CollecteDiagnostic collecte(diagnosticListe);
+  const EcouteBibliotheques ecoute(diagnosticListe);
   for (auto& p : liste())
-    if (p->present()) return p.get();
+    if (p->present(contexte)) return p.get();
   return nullptr;
+}
+
+Relais ouvreRelais() {
+  Peripherique* choisi = peripheriqueChoisi();
+  const EcouteBibliotheques ecoute(diagnosticListe);
+  bool apres = false;
+  for (auto& p : liste()) {
+    if (p.get() == choisi) {
+      apres = true;
+    } else if (apres && p->present(contexte)) {
+      if (auto i = p->ouvre(contexte)) return {std::move(i), p->nom()};
+    }
+  }
+  return {};
 }

@@ -3,6 +3,7 @@
 // ends, the first one present wins. By default: the embedded synthesiser,
 // then an ALSA sequencer port, then none (no device).
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Instrument.h"
@@ -34,6 +35,16 @@ void reprendPeripheriques(FilSortie& fil);
 
 // The first present back end of the list in force, or null.
 Peripherique* peripheriqueChoisi();
+// What the GUI thread tries and opens the list's back ends with.
+const ContexteSon& contexteListe();
+// The first present back end after the chosen one, opened (the sequencer
+// port, when the embedded synthesiser's soundfont turned out not to load),
+// and its name; an empty instrument when there is none.
+struct Relais {
+  std::unique_ptr<Instrument> instrument;
+  std::string nom;
+};
+Relais ouvreRelais();
 // One stderr line on why there is no sound (every failed step while looking
 // through the list in force), unless already said.
 void ditPourquoiSansSon();

@@ -8,6 +8,7 @@
 
 #include "Diagnostic.h"
 #include "JournauxSon.h"
+#include "RelaisBibliotheques.h"
 
 namespace {
 // An opened port; RtMidi errors while sending are dropped like any failed send.
@@ -46,19 +47,18 @@ void erreurEnvoi(RtMidiError::Type type, const std::string& texte, void*) {
   messageBibliotheque("RtMidi", texte, type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING);
 }
 
-void echec(const std::string& raison) {
-  if (Diagnostic* d = diagnosticEnCours()) {
-    const std::string dit = d->messages();
-    d->echec("séquenceur ALSA", dit.empty() ? raison : raison + " (" + dit + ")");
-  }
+void echec(Diagnostic& d, const std::string& raison) {
+  const std::string dit = d.messages();
+  d.echec("séquenceur ALSA", dit.empty() ? raison : raison + " (" + dit + ")");
 }
 
 // The first output port that is not "Midi Through", opened; null when there
 // is none, or no ALSA sequencer at all (RtMidi then throws).
-std::unique_ptr<RtMidiOut> premierPort() {
+std::unique_ptr<RtMidiOut> premierPort(Diagnostic& d) {
   captureJournauxSon();
+  const EcouteBibliotheques ecoute(d);
   if (const std::string absent = sequenceurAbsent(); !absent.empty()) {
-    echec("absent: " + absent);
+    echec(d, "absent: " + absent);
     return nullptr;
   }
   try {
@@ -70,9 +70,9 @@ std::unique_ptr<RtMidiOut> premierPort() {
       sortie->openPort(i, "Tonalites");
       if (sortie->isPortOpen()) return sortie;
     }
-    echec(n == 0 ? "présent, aucun port de sortie" : "présent, aucun port de sortie autre que Midi Through");
+    echec(d, n == 0 ? "présent, aucun port de sortie" : "présent, aucun port de sortie autre que Midi Through");
   } catch (const RtMidiError& e) {
-    echec(std::string("absent: ") + e.what());
+    echec(d, std::string("absent: ") + e.what());
   }
   return nullptr;
 }
@@ -81,17 +81,17 @@ std::unique_ptr<RtMidiOut> premierPort() {
 PeripheriquePortAlsa::PeripheriquePortAlsa() = default;
 PeripheriquePortAlsa::~PeripheriquePortAlsa() = default;
 
-bool PeripheriquePortAlsa::present() {
+bool PeripheriquePortAlsa::present(const ContexteSon& c) {
   if (!essaye_) {
     essaye_ = true;
-    pret_ = premierPort();
+    pret_ = premierPort(c.diag);
     trouve_ = pret_ != nullptr;
   }
   return trouve_;
 }
 
-std::unique_ptr<Instrument> PeripheriquePortAlsa::ouvre() {
-  auto sortie = pret_ ? std::move(pret_) : premierPort();
+std::unique_ptr<Instrument> PeripheriquePortAlsa::ouvre(const ContexteSon& c) {
+  auto sortie = pret_ ? std::move(pret_) : premierPort(c.diag);
   if (!sortie) return nullptr;
   return std::make_unique<InstrumentPort>(std::move(sortie));
 }

@@ -12,8 +12,8 @@ class PeripheriquePortAlsa : public Peripherique {
   PeripheriquePortAlsa();
   ~PeripheriquePortAlsa() override;
   const char* nom() const override { return "port ALSA"; }
-  bool present() override;
-  std::unique_ptr<Instrument> ouvre() override;
+  bool present(const ContexteSon& c) override;
+  std::unique_ptr<Instrument> ouvre(const ContexteSon& c) override;
 
  private:
   std::unique_ptr<RtMidiOut> pret_;

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <string>
 
+class Diagnostic;
+
 class SortieAudio {
  public:
   virtual ~SortieAudio() = default;
   // Opens the first audio output that works, and starts rendering. False
-  // when none opens (the reasons go to the thread's Diagnostic).
-  virtual bool ouvreAudio() = 0;
+  // when none opens (the reasons go to diag).
+  virtual bool ouvreAudio(Diagnostic& diag) = 0;
   // Stops rendering and closes the output. Can block for as long as a hung
   // sound server keeps it.
   virtual void fermeAudio() = 0;
@@ -45,6 +47,9 @@ class SortieAudio {
   // While stalled, messages are dropped rather than played late.
   virtual void muette(bool) {}
   // Waits at most `borne` (real time, on the GUI thread ahead of a figure)
-  // for what sounds to be ready (a soundfont loading): whether it is.
-  virtual bool attendPret(std::chrono::nanoseconds) { return true; }
+  // for what sounds to be ready (a soundfont loading).
+  enum class Pret { oui, pasEncore, jamais };
+  virtual Pret attendPret(std::chrono::nanoseconds) { return Pret::oui; }
+  // After jamais: why ("soundfont …: chargement refusé").
+  virtual std::string pourquoiJamais() const { return ""; }
 };

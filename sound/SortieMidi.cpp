@@ -24,7 +24,7 @@ MMRESULT midiOutOpen(HMIDIOUT* sortie, std::uint32_t peripherique, std::uintptr_
   if (peripherique != MIDI_MAPPER && peripherique != 0) return MMSYSERR_BADDEVICEID;
   Peripherique* choisi = peripheriqueChoisi();
   if (choisi == nullptr) return MIDIERR_NODEVICE;
-  std::unique_ptr<Instrument> instrument = choisi->ouvre();
+  std::unique_ptr<Instrument> instrument = choisi->ouvre(contexteListe());
   if (!instrument) return MMSYSERR_ERROR;
   *sortie = new SortieMidiOuverte{std::move(instrument)};
   return MMSYSERR_NOERROR;
@@ -49,5 +49,5 @@ MMRESULT midiOutClose(HMIDIOUT sortie) {
 }
 
 void confieSortie(HMIDIOUT sortie, FilSortie& fil) {
-  if (sortie != nullptr) sortie->instrument = fil.adopte(std::move(sortie->instrument));
+  if (sortie != nullptr) sortie->instrument = fil.adopte(std::move(sortie->instrument), &ouvreRelais);
 }

@@ -1,7 +1,6 @@
 #include "SynthFluide.h"
 
 #include <fluidsynth.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,55 +12,52 @@
 
 #include "Diagnostic.h"
 #include "JournauxSon.h"
-#include "Journal.h"
+#include "RelaisBibliotheques.h"
 #include "Systeme.h"
 
 namespace {
 constexpr int bloc = 64;  // FluidSynth renders in blocks of 64 frames
 
 
-// A failed step for the thread's Diagnostic, with what the library said meanwhile.
-void echec(const std::string& etape, const std::string& raison) {
-  Diagnostic* d = diagnosticEnCours();
-  if (d == nullptr) return;
-  const std::string dit = d->messages();
-  d->echec(etape, dit.empty() ? raison : raison + " (" + dit + ")");
+// A failed step, with what the library said meanwhile.
+void echec(Diagnostic& d, const std::string& etape, const std::string& raison) {
+  const std::string dit = d.messages();
+  d.echec(etape, dit.empty() ? raison : raison + " (" + dit + ")");
 }
 
 // Library messages of a step that went well are not kept.
-void oublieMessages() {
-  if (Diagnostic* d = diagnosticEnCours()) d->messages();
-}
+void oublieMessages(Diagnostic& d) { d.messages(); }
 }  // namespace
 
 SynthFluide::SynthFluide(const ReglagesSynth& r) : reglages_(r) {}
 
-std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r) {
+std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r, Diagnostic& diag) {
   captureJournauxSon();
+  const EcouteBibliotheques ecoute(diag);
   std::unique_ptr<SynthFluide> s(new SynthFluide(r));
-  if (!s->prepare()) return nullptr;
+  if (!s->prepare(diag)) return nullptr;
   // Sample 0 is now; with a driver its calls correct this from the first one on.
   s->nouveauCalage("");
   if (r.pilotes.empty()) {
-    const bool charge = s->creeSynth() && s->chargeSoundfont();
+    const bool charge = s->creeSynth(diag) && s->chargeSoundfont(diag);
     s->finitChargement(charge);
     if (!charge) return nullptr;
   } else {
     // The output first: it is what tells whether there is a device. Until
     // the synthesiser exists (its creation takes a few milliseconds, behind
     // the shown window with the soundfont's load), the output renders silence.
-    if (!s->ouvrePilote()) return nullptr;
+    if (!s->ouvrePilote(diag)) return nullptr;
     s->chargeEnFond();
   }
   return s;
 }
 
-bool SynthFluide::prepare() {
+bool SynthFluide::prepare(Diagnostic& diag) {
   const std::string etape = "soundfont " + reglages_.soundfont;
-  if (Diagnostic* d = diagnosticEnCours()) d->etape(etape);
+  diag.etape(etape);
   settings_ = new_fluid_settings();
   if (settings_ == nullptr) {
-    echec("FluidSynth", "réglages non créés");
+    echec(diag, "FluidSynth", "réglages non créés");
     return false;
   }
   fluid_settings_setnum(settings_, "synth.sample-rate", reglages_.frequence);
@@ -76,58 +72,61 @@ bool SynthFluide::prepare() {
   // Only a SoundFont file: FluidSynth hands anything else to its DLS loader,
   // which complains about a file that is neither.
   if (access(reglages_.soundfont.c_str(), R_OK) != 0) {
-    echec(etape, std::strerror(errno));
+    echec(diag, etape, std::strerror(errno));
     return false;
   }
   if (fluid_is_soundfont(reglages_.soundfont.c_str()) == 0) {
-    echec(etape, "pas un fichier SoundFont");
+    echec(diag, etape, "pas un fichier SoundFont");
     return false;
   }
-  oublieMessages();
+  oublieMessages(diag);
   return true;
 }
 
-bool SynthFluide::creeSynth() {
+bool SynthFluide::creeSynth(Diagnostic& diag) {
   synth_ = new_fluid_synth(settings_);
   if (synth_ == nullptr) {
-    echec("FluidSynth", "synthétiseur non créé");
+    echec(diag, "FluidSynth", "synthétiseur non créé");
     return false;
   }
   return true;
 }
 
-bool SynthFluide::chargeSoundfont() {
+bool SynthFluide::chargeSoundfont(Diagnostic& diag) {
   // Without the presets' reset, which would select one on all 16 channels and
   // with dynamic loading read the samples of each (the drum kit on channel
   // 10): the program plays the piano on channel 1 only, so only its samples
   // are read (FluidR3_GM: 10 MB less at the peak).
   const int id = fluid_synth_sfload(synth_, reglages_.soundfont.c_str(), 0);
   const bool charge = id != FLUID_FAILED && fluid_synth_program_select(synth_, 0, id, 0, 0) == FLUID_OK;
-  if (!charge) echec("soundfont " + reglages_.soundfont, "chargement refusé");
-  oublieMessages();
+  if (!charge) echec(diag, "soundfont " + reglages_.soundfont, "chargement refusé");
+  oublieMessages(diag);
   // From now on the output renders through the synthesiser: the load, which
   // holds its lock, is over.
   if (charge) synthPret_.store(true, std::memory_order_release);
   return charge;
 }
 
-void SynthFluide::finitChargement(bool charge) {
+void SynthFluide::finitChargement(bool charge, std::string pourquoi) {
   std::lock_guard<std::mutex> l(verrouCharge_);
   chargement_ = charge ? Chargement::fait : Chargement::echoue;
+  pourquoiEchec_ = std::move(pourquoi);
   chargeFini_.notify_all();
 }
 
 void SynthFluide::chargeEnFond() {
+  // At normal priority: at nice 10, two busy loops on two cores left it a
+  // twentieth of a core, and the first question, 1 s after the window,
+  // waited for it. Its outcome is the owner's to tell (attendPret): this
+  // thread writes nothing.
   chargeur_ = std::thread([this] {
     Diagnostic d;
     bool charge;
     {
-      CollecteDiagnostic c(d);
-      charge = creeSynth() && chargeSoundfont();
+      const EcouteBibliotheques ecoute(d);
+      charge = creeSynth(d) && chargeSoundfont(d);
     }
-    // Said before anyone waiting learns the outcome.
-    if (!charge) journal("pas de son: " + d.ligne());
-    finitChargement(charge);
+    finitChargement(charge, d.ligne());
   });
 }
 
@@ -137,11 +136,30 @@ bool SynthFluide::attendSoundfont(std::chrono::milliseconds borne) {
   return chargement_ == Chargement::fait;
 }
 
-bool SynthFluide::ouvrePilote() {
+SortieAudio::Pret SynthFluide::attendPret(std::chrono::nanoseconds borne) {
+  std::unique_lock<std::mutex> l(verrouCharge_);
+  chargeFini_.wait_for(l, borne, [this] { return chargement_ != Chargement::enCours; });
+  switch (chargement_) {
+    case Chargement::fait:
+      return Pret::oui;
+    case Chargement::echoue:
+      return Pret::jamais;
+    case Chargement::enCours:
+      break;
+  }
+  return Pret::pasEncore;
+}
+
+std::string SynthFluide::pourquoiJamais() const {
+  std::lock_guard<std::mutex> l(verrouCharge_);
+  return pourquoiEchec_;
+}
+
+bool SynthFluide::ouvrePilote(Diagnostic& diag) {
   for (const std::string& nom : reglages_.pilotes) {
     if (nom == "jack") continue;  // needs a server of its own, and crashes without one
-    oublieMessages();
-    if (Diagnostic* d = diagnosticEnCours()) d->etape("sortie audio " + nom);
+    oublieMessages(diag);
+    diag.etape("sortie audio " + nom);
     if (nom == "pulseaudio") {
       nouveauCalage(nom);
       auto flux = std::make_unique<FluxPulse>(static_cast<FluxPulse::Source&>(*this), reglages_.horloge,
@@ -155,7 +173,7 @@ bool SynthFluide::ouvrePilote() {
         return true;
       }
       flux.reset();  // its thread ends here
-      echec("sortie audio " + nom, "ne s'ouvre pas (PulseAudio: " + raison + ")");
+      echec(diag, "sortie audio " + nom, "ne s'ouvre pas (PulseAudio: " + raison + ")");
       continue;
     }
     fluid_settings_setstr(settings_, "audio.driver", nom.c_str());
@@ -164,10 +182,10 @@ bool SynthFluide::ouvrePilote() {
     if (driver_ != nullptr) {
       pilote_ = nom;
       rend_ = true;
-      oublieMessages();
+      oublieMessages(diag);
       return true;
     }
-    echec("sortie audio " + nom, "ne s'ouvre pas");
+    echec(diag, "sortie audio " + nom, "ne s'ouvre pas");
   }
   return false;
 }
@@ -226,9 +244,10 @@ void SynthFluide::nouveauCalage(const std::string& pilote) {
 }
 
 void SynthFluide::laisseFinir() {
-  // Called on the output's worker, never on the GUI thread: a plain sleep.
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(latenceMs()) + 200);
-  while (rend_ && std::chrono::steady_clock::now() < limite) {
+  // Called on the output's worker, never on the GUI thread: short real
+  // sleeps, bounded on the owner's clock.
+  const auto limite = reglages_.horloge() + std::chrono::milliseconds(static_cast<int>(latenceMs()) + 200);
+  while (rend_ && reglages_.horloge() < limite) {
     {
       std::lock_guard<std::mutex> l(verrou_);
       if (file_.empty()) return;
@@ -419,16 +438,24 @@ void SynthFluide::rend(int n, float* gauche, float* droite) {
   }
 }
 
-bool PeripheriqueSynth::present() {
+namespace {
+// The owner's clock, read by the output's threads.
+ReglagesSynth avecServices(ReglagesSynth r, const ContexteSon& c) {
+  if (c.services.horloge) r.horloge = c.services.horloge;
+  return r;
+}
+}  // namespace
+
+bool PeripheriqueSynth::present(const ContexteSon& c) {
   if (!essaye_) {
     essaye_ = true;
-    pret_ = SynthFluide::cree(reglages_);
+    pret_ = SynthFluide::cree(avecServices(reglages_, c), c.diag);
     trouve_ = pret_ != nullptr;
   }
   return trouve_;
 }
 
-std::unique_ptr<Instrument> PeripheriqueSynth::ouvre() {
+std::unique_ptr<Instrument> PeripheriqueSynth::ouvre(const ContexteSon& c) {
   if (pret_) return std::move(pret_);
-  return SynthFluide::cree(reglages_);
+  return SynthFluide::cree(avecServices(reglages_, c), c.diag);
 }

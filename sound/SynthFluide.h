@@ -37,6 +37,7 @@
 #include "CalageSon.h"
 #include "FluxPulse.h"
 #include "Instrument.h"
+#include "ServicesSon.h"
 #include "SortieAudio.h"
 
 extern "C" {
@@ -74,8 +75,9 @@ struct ReglagesSynth {
   // How long opening the stream may take before ALSA is tried.
   std::chrono::milliseconds borneOuverture{1000};
   // The clock messages are sent on (systeme().monotone() in the program),
-  // read on the output's thread: it must be safe to read from any thread.
-  std::function<std::chrono::nanoseconds()> horloge = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
+  // read on the output's threads: safe to read from any thread. The list of
+  // outputs sets its owner's (ContexteSon).
+  std::function<std::chrono::nanoseconds()> horloge = servicesDuProgramme().horloge;
   // Send time to effect, on the sample clock (FluidSynth's ALSA driver): one period, so that an event
   // always lands after the block the driver has already rendered, and half
   // a period (23 ms) more for a driver call that comes late. Two periods
@@ -89,10 +91,10 @@ class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::So
  public:
   // Null when the soundfont is missing, unreadable or not a SoundFont (with
   // drivers; offline: when it does not load) or, with drivers, none opens.
-  // Each failed step (the soundfont, every audio output tried) is said to the
-  // thread's Diagnostic; a load that fails later is said on stderr, and the
-  // synthesiser then stays silent.
-  static std::unique_ptr<SynthFluide> cree(const ReglagesSynth& r);
+  // Each failed step (the soundfont, every audio output tried) is said to
+  // diag; a load that fails later is kept for attendPret (jamais) and
+  // pourquoiJamais, and nothing sounds through the synthesiser.
+  static std::unique_ptr<SynthFluide> cree(const ReglagesSynth& r, Diagnostic& diag);
   // With its driver still open: waits for the last scheduled events, then
   // deletes driver, then synth. The output's worker closes the driver first,
   // so that this never waits on a sound server on the GUI thread.
@@ -110,7 +112,7 @@ class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::So
   SortieAudio* audio() override { return reglages_.pilotes.empty() ? nullptr : this; }
 
   // SortieAudio: the driver's life (see SortieAudio.h).
-  bool ouvreAudio() override { return ouvrePilote(); }
+  bool ouvreAudio(Diagnostic& diag) override { return ouvrePilote(diag); }
   void fermeAudio() override;
   bool audioOuvert() const override { return rend_.load(); }
   std::int64_t echantillons() const override { return rendus_.load(); }
@@ -121,9 +123,8 @@ class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::So
   bool veille() override;
   void reveil() override;
   void muette(bool m) override { muet_ = m; }
-  bool attendPret(std::chrono::nanoseconds borne) override {
-    return attendSoundfont(std::chrono::duration_cast<std::chrono::milliseconds>(borne));
-  }
+  Pret attendPret(std::chrono::nanoseconds borne) override;
+  std::string pourquoiJamais() const override;
 
   // Offline: renders n frames of stereo audio into gauche and droite.
   void rend(int n, float* gauche, float* droite);
@@ -136,12 +137,13 @@ class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::So
 
  private:
   explicit SynthFluide(const ReglagesSynth& r);
-  bool prepare();         // settings, the soundfont's file checked
-  bool creeSynth();       // the synthesiser itself
-  bool chargeSoundfont();  // the soundfont loaded into the synthesiser
-  void finitChargement(bool charge);  // its outcome, for attendSoundfont
+  bool prepare(Diagnostic& diag);          // settings, the soundfont's file checked
+  bool creeSynth(Diagnostic& diag);        // the synthesiser itself
+  bool chargeSoundfont(Diagnostic& diag);  // the soundfont loaded into the synthesiser
+  // Its outcome, for attendSoundfont; why, when it failed.
+  void finitChargement(bool charge, std::string pourquoi = "");
   void chargeEnFond();
-  bool ouvrePilote();
+  bool ouvrePilote(Diagnostic& diag);
   void remplit(float* entrelace, int trames, std::int64_t premiere, std::int64_t entendue,
                std::chrono::nanoseconds maintenant) override;
   static int rappelAudio(void* donnees, int len, int nfx, float* fx[], int nout, float* out[]);
@@ -168,9 +170,10 @@ class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::So
   // through the synthesiser (with a driver, made behind the open output).
   std::atomic<bool> synthPret_{false};
   enum class Chargement { enCours, fait, echoue };
-  std::mutex verrouCharge_;
+  mutable std::mutex verrouCharge_;
   std::condition_variable chargeFini_;
   Chargement chargement_ = Chargement::enCours;
+  std::string pourquoiEchec_;
   std::thread chargeur_;  // the load behind an open output; joined first at the end
   std::string pilote_;
 
@@ -190,8 +193,8 @@ class PeripheriqueSynth : public Peripherique {
  public:
   explicit PeripheriqueSynth(ReglagesSynth r) : reglages_(std::move(r)) {}
   const char* nom() const override { return "synthétiseur intégré"; }
-  bool present() override;
-  std::unique_ptr<Instrument> ouvre() override;
+  bool present(const ContexteSon& c) override;
+  std::unique_ptr<Instrument> ouvre(const ContexteSon& c) override;
 
  private:
   ReglagesSynth reglages_;

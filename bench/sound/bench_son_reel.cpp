@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Audition.h"
+#include "Diagnostic.h"
 #include "FilSortie.h"
 #include "Peripheriques.h"
 #include "Systeme.h"
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
     r.periodes = std::atoi(argv[2]);
   }
   const auto t0 = systeme().monotone();
-  auto synth = SynthFluide::cree(r);
+  Diagnostic diag;
+  auto synth = SynthFluide::cree(r, diag);
   if (!synth) {
     std::printf("no audio output\n");
     return 1;
@@ -31,8 +33,8 @@ int main(int argc, char** argv) {
   struct Un : Peripherique {
     std::unique_ptr<SynthFluide> s;
     const char* nom() const override { return "banc"; }
-    bool present() override { return true; }
-    std::unique_ptr<Instrument> ouvre() override { return std::move(s); }
+    bool present(const ContexteSon&) override { return true; }
+    std::unique_ptr<Instrument> ouvre(const ContexteSon&) override { return std::move(s); }
   };
   auto p = std::make_unique<Un>();
   p->s = std::move(synth);

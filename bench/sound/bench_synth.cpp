@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Diagnostic.h"
 #include "SynthFluide.h"
 
 namespace {
@@ -55,7 +56,8 @@ void ouvre(const std::string& chemin, bool avecPilote) {
   if (!avecPilote) r.pilotes.clear();
   const long avant = rssKo();
   const auto t0 = std::chrono::steady_clock::now();
-  auto synth = SynthFluide::cree(r);
+  Diagnostic diag;
+  auto synth = SynthFluide::cree(r, diag);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   if (!synth) {
     std::printf("%-45s %s: did not open\n", chemin.c_str(), avecPilote ? "with audio output" : "offline");

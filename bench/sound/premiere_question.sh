@@ -11,6 +11,9 @@
 # a sound server kept waiting. Prints each launch's stderr lines about the
 # output, then the onsets of each first question against the click
 # (analyse_premiere).
+# With GEL=N, after the first question the sound server is stopped (SIGSTOP)
+# for N seconds and let go, and a second question is asked 1 s later: it is
+# analysed as one more launch, and no line may say the output was lost.
 # With JOURNAL=0 the answers journal is kept from being written (a folder
 # stands at its path: the writer stops at its first event), the case to
 # compare with.
@@ -87,6 +90,14 @@ for ((i = 0; i < LAUNCHES; i++)); do
   clics+=("$QUAND")
   echo "launch $((i + 1)): the press took $DUREE µs to reach the X server"
   sleep 4
+  if [ -n "${GEL:-}" ]; then
+    kill -STOP "$SON_PID"; sleep "$GEL"; kill -CONT "$SON_PID"
+    sleep 1
+    if [ "${TOUCHE:-0}" = 1 ]; then presse touche space; else presse clic; fi
+    clics+=("$QUAND")
+    echo "launch $((i + 1)): asked again $GEL s after the server was stopped (analysed as the next launch)"
+    sleep 4
+  fi
   arrete_pid "$APP_PID"; APP_PID=""
   grep -E "son:|pas de son" "$SRV_DIR/app.log" | sed "s/^/launch $((i + 1)) said: /" || true
   [ -z "${LOGS:-}" ] || cp "$SRV_DIR/app.log" "$LOGS/app$i.log"

@@ -81,6 +81,8 @@ struct EtatFactice {
   std::atomic<bool> perdu{false};
   std::atomic<std::int64_t> demandeMs{0};
   std::atomic<std::int64_t> horloge{0};
+  // Whether what sounds is ready (a soundfont loading behind the output).
+  std::atomic<SortieAudio::Pret> pret{SortieAudio::Pret::oui};
   // An open that hangs until the test lets it go (a server that does not answer).
   std::mutex mBloque;
   std::condition_variable cvBloque;
@@ -113,7 +115,7 @@ class AudioFactice : public Instrument, public SortieAudio {
   ~AudioFactice() override { e_->finit(); }
   void envoie(std::uint32_t) override {}
   SortieAudio* audio() override { return this; }
-  bool ouvreAudio() override {
+  bool ouvreAudio(Diagnostic&) override {
     e_->note("ouvre");
     e_->attendSiBloque();
     e_->ouvert = e_->reussit.load();
@@ -144,6 +146,8 @@ class AudioFactice : public Instrument, public SortieAudio {
   }
   void reveil() override { e_->note("reveil"); }
   void muette(bool m) override { e_->note(m ? "muette" : "parle"); }
+  Pret attendPret(std::chrono::nanoseconds) override { return e_->pret; }
+  std::string pourquoiJamais() const override { return "soundfont factice: chargement refusé"; }
 
  private:
   std::shared_ptr<EtatFactice> e_;
@@ -153,8 +157,8 @@ class PeripheriqueFactice : public Peripherique {
  public:
   explicit PeripheriqueFactice(std::shared_ptr<EtatFactice> e) : e_(std::move(e)) {}
   const char* nom() const override { return "factice"; }
-  bool present() override { return true; }
-  std::unique_ptr<Instrument> ouvre() override { return std::make_unique<AudioFactice>(e_); }
+  bool present(const ContexteSon&) override { return true; }
+  std::unique_ptr<Instrument> ouvre(const ContexteSon&) override { return std::make_unique<AudioFactice>(e_); }
 
  private:
   std::shared_ptr<EtatFactice> e_;
@@ -177,14 +181,14 @@ class PeripheriqueBloque : public Peripherique {
  public:
   explicit PeripheriqueBloque(std::shared_ptr<Verrou> v) : v_(std::move(v)) {}
   const char* nom() const override { return "sortie audio bloquée"; }
-  bool present() override {
+  bool present(const ContexteSon&) override {
     std::unique_lock<std::mutex> l(v_->m);
     v_->atteint = true;
     v_->cv.notify_all();
     v_->cv.wait(l, [this] { return v_->libre; });
     return true;
   }
-  std::unique_ptr<Instrument> ouvre() override {
+  std::unique_ptr<Instrument> ouvre(const ContexteSon&) override {
     ADD_FAILURE() << "the GUI thread opened what an abandoned search found";
     return nullptr;
   }
@@ -197,12 +201,10 @@ class FilSortieTest : public BancSon {
  protected:
   void SetUp() override {
     BancSon::SetUp();
-    avant = reglagesFil();
-    reglagesFil().pas = 1h;  // the worker examines only when asked: every step is the test's
+    sortie.reglages().pas = 1h;  // the worker examines only when asked: every step is the test's
   }
   void TearDown() override {
     BancSon::TearDown();
-    reglagesFil() = avant;
   }
   // Midi on a factice audio output, opened.
   EtatFactice& ouvreFactice() {
@@ -217,7 +219,6 @@ class FilSortieTest : public BancSon {
     return *etat;
   }
   std::shared_ptr<EtatFactice> etat;
-  ReglagesFil avant;
 };
 }  // namespace
 
@@ -316,6 +317,38 @@ TEST_F(FilSortieTest, TheEndClosesAnOpenOutputAfterItsLastNotesAndAClosedOneAtOn
     }
     fermeMidi();
     EXPECT_EQ(a.appels(), ouverte ? (std::vector<std::string>{"laisseFinir", "ferme"}) : std::vector<std::string>{});
+  }
+}
+
+// A soundfont that fails to load once the output is open: the first figure
+// ends the output's worker and plays on the next output of the list, or on
+// nothing, said in one line; the figures after it say nothing more.
+TEST_F(FilSortieTest, WhatNeverBecomesReadyHandsOverToTheNextOutputOnce) {
+  for (const bool relais : {true, false}) {
+    SCOPED_TRACE(relais ? "a recorder next in the list" : "nothing next");
+    etat = std::make_shared<EtatFactice>();
+    etat->pret = SortieAudio::Pret::jamais;
+    ListePeripheriques l;
+    l.push_back(std::make_unique<PeripheriqueFactice>(etat));
+    if (relais) l.push_back(peripheriqueEnregistreur(*enregistreur));
+    remplacePeripheriques(std::move(l));
+    enr->clear();
+    CaptureErreurs erreurs;
+    creeMidi(&sortie);
+    ASSERT_EQ(Midi->Etat, 0);
+    etat->oublie();
+    Midi->JoueNote(69, 500);
+    Midi->JoueNote(72, 500);
+    EXPECT_EQ(etat->appels(), (std::vector<std::string>{"laisseFinir", "ferme"})) << "its output closed";
+    EXPECT_TRUE(etat->detruit) << "the synthesiser let go";
+    EXPECT_EQ(sortie.etat(), EtatSortie::fermee) << "no worker left";
+    EXPECT_EQ(enr->notesJouees(), relais ? (std::vector<int>{69, 72}) : std::vector<int>{});
+    const auto lignes = erreurs.lignes();
+    ASSERT_EQ(lignes.size(), 1u) << ::testing::PrintToString(lignes);
+    EXPECT_EQ(lignes[0], std::string("test_fil_sortie: son: le synthétiseur intégré ne sonnera pas "
+                                     "(soundfont factice: chargement refusé) ; ") +
+                             (relais ? "la sortie « enregistreur » prend le relais" : "le programme continue sans son"));
+    fermeMidi();
   }
 }
 

@@ -20,7 +20,9 @@
 #include "AnalyseSon.h"
 #include "Audition.h"
 #include "CaptureErreurs.h"
+#include "Diagnostic.h"
 #include "DossierTemporaire.h"
+#include "EnregistreurMidi.h"
 #include "FilSortie.h"
 #include "Peripheriques.h"
 #include "ServeurPulse.h"
@@ -46,12 +48,13 @@ class SortiePulse : public ::testing::Test {
   // These tests are about the stream, not about the bound a question waits
   // for the soundfont: under the sanitizers the soundfont loads many times
   // slower than the 500 ms a user's question waits, so they wait longer.
-  struct AttentePretLongue {
-    const ReglagesFil avant = reglagesFil();
-    AttentePretLongue() { reglagesFil().bornePret = std::chrono::seconds(5); }
-    ~AttentePretLongue() { reglagesFil() = avant; }
-  } attente;
-  FilSortie sortie;  // on the steady clock and stderr, as in the program
+  static ReglagesFil attentePretLongue() {
+    ReglagesFil r;
+    r.bornePret = std::chrono::seconds(5);
+    return r;
+  }
+  // On the steady clock and stderr, as in the program.
+  FilSortie sortie{servicesDuProgramme(), attentePretLongue()};
   // Records the server's output while Midi plays the DO major question.
   std::vector<float> joueQuestion() {
     return serveur.enregistre([] {
@@ -152,8 +155,8 @@ TEST_F(SortiePulse, AfterTheSoundServerRestartsTheNextQuestionSounds) {
 // With an audio output, the soundfont loads behind the open output: the
 // synthesiser counts as a device once the file is a readable SoundFont and
 // the output opens, and its first note waits for the load. A file that only
-// looks like a SoundFont is then said on stderr, and the synthesiser stays
-// silent rather than failing later.
+// looks like a SoundFont then never gets ready, with its reason; the loader
+// itself writes nothing (its owner says it: the next test).
 TEST_F(SortiePulse, TheSoundfontLoadsBehindTheOpenOutput) {
   const struct {
     const char* cas;
@@ -172,14 +175,52 @@ TEST_F(SortiePulse, TheSoundfontLoadsBehindTheOpenOutput) {
     ReglagesSynth r;
     r.pilotes = {"pulseaudio"};
     if (!c.intact) r.soundfont = faux;
-    auto synth = SynthFluide::cree(r);
+    Diagnostic diag;
+    auto synth = SynthFluide::cree(r, diag);
     ASSERT_NE(synth, nullptr) << "a device as soon as the output opens";
-    EXPECT_EQ(synth->attendSoundfont(std::chrono::seconds(5)), c.intact);
-    const std::string dit = erreurs.texte();
-    EXPECT_EQ(dit.find("pas de son: soundfont " + r.soundfont) != std::string::npos, !c.intact) << dit;
+    EXPECT_EQ(synth->attendPret(std::chrono::seconds(5)), c.intact ? SortieAudio::Pret::oui : SortieAudio::Pret::jamais);
+    EXPECT_EQ(synth->pourquoiJamais().find("soundfont " + r.soundfont + ": chargement refusé") != std::string::npos,
+              !c.intact)
+        << synth->pourquoiJamais();
     synth->envoie(0x7F4590);  // a note: waits for nothing more, sounds or not, never crashes
     synth->envoie(0x004580);
+    EXPECT_EQ(erreurs.texte(), "");
   }
+}
+
+// The same file as the program's soundfont: the first question plays on the
+// next output of the list (the sequencer port in the program, a recorder
+// here) after one line, the synthesiser's stream closed.
+TEST_F(SortiePulse, ASoundfontThatFailsBehindTheOpenOutputHandsTheQuestionToTheNextOutput) {
+  DossierTemporaire dossier("sf");
+  const std::string faux = (dossier.chemin / "faux.sf2").string();
+  ecritOctets(faux, std::string("RIFF") + std::string("\x04\x10\x00\x00", 4) + "sfbk" + std::string(4096, '\x11'));
+  EnregistreurMidi enr;
+  ReglagesSynth r;
+  r.pilotes = {"pulseaudio"};
+  r.soundfont = faux;
+  ListePeripheriques l;
+  l.push_back(std::make_unique<PeripheriqueSynth>(r));
+  l.push_back(peripheriqueEnregistreur(enr));
+  const PeripheriquesEnPlace enPlace(std::move(l));
+  CaptureErreurs erreurs;
+  {
+    PreparationMidi preparation(sortie);
+    creeMidi(&sortie);
+  }
+  ASSERT_EQ(Midi->Etat, 0);
+  EXPECT_NE(serveur.pactl("list short sink-inputs"), "") << "the synthesiser's stream is open";
+  EtatSerie e;
+  e.ton = 1;
+  e.tonique = 60;
+  Audition(e, [](const std::string&) {});
+  EXPECT_EQ(enr.notesJouees(), (std::vector<int>{69, 60, 64, 67, 72}));
+  EXPECT_EQ(serveur.pactl("list short sink-inputs"), "") << "and closed";
+  const auto lignes = erreurs.lignes();
+  ASSERT_EQ(lignes.size(), 1u) << erreurs.texte();
+  EXPECT_EQ(lignes[0].rfind("son: le synthétiseur intégré ne sonnera pas (soundfont " + faux + ": chargement refusé", 0), 0u)
+      << lignes[0];
+  EXPECT_NE(lignes[0].find(") ; la sortie « enregistreur » prend le relais"), std::string::npos) << lignes[0];
 }
 
 // The server frozen for 300 ms while the figure plays, between two of its
@@ -235,9 +276,8 @@ TEST_F(SortiePulse, AFrozenServerStallsTheOutputWithoutLosingIt) {
 // After an idle pause the stream is corked (the server may suspend its sink)
 // rather than closed, and the next question uncorks the same stream.
 TEST_F(SortiePulse, AnIdlePauseCorksTheStreamAndTheNextQuestionUncorksIt) {
-  const ReglagesFil avant = reglagesFil();
-  reglagesFil().regles.repos = std::chrono::seconds(1);
-  reglagesFil().pas = std::chrono::milliseconds(100);
+  sortie.reglages().regles.repos = std::chrono::seconds(1);
+  sortie.reglages().pas = std::chrono::milliseconds(100);
   retablitPeripheriques();
   CaptureErreurs erreurs;
   {
@@ -255,5 +295,4 @@ TEST_F(SortiePulse, AnIdlePauseCorksTheStreamAndTheNextQuestionUncorksIt) {
   for (int n = 0; n < 4; ++n) EXPECT_NEAR(r.ecart[n], 0.0, 0.02) << "note " << notes[n] << " after the pause";
   EXPECT_EQ(serveur.pactl("list short sink-inputs").substr(0, 3), flux.substr(0, 3)) << "the same stream";
   EXPECT_EQ(erreurs.texte(), "");
-  reglagesFil() = avant;
 }

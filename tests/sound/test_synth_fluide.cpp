@@ -21,11 +21,11 @@ class PeripheriqueHorsLigne : public Peripherique {
  public:
   explicit PeripheriqueHorsLigne(SynthFluide** synth) : synth_(synth) {}
   const char* nom() const override { return "synthétiseur hors ligne"; }
-  bool present() override { return true; }
-  std::unique_ptr<Instrument> ouvre() override {
+  bool present(const ContexteSon&) override { return true; }
+  std::unique_ptr<Instrument> ouvre(const ContexteSon& c) override {
     ReglagesSynth r;
     r.pilotes.clear();
-    auto s = SynthFluide::cree(r);
+    auto s = SynthFluide::cree(r, c.diag);
     *synth_ = s.get();
     return s;
   }

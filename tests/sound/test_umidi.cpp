@@ -145,11 +145,11 @@ class PeripheriqueObserve : public Peripherique {
  public:
   PeripheriqueObserve(bool estLa, std::vector<std::thread::id>& fils) : estLa_(estLa), fils_(fils) {}
   const char* nom() const override { return "observé"; }
-  bool present() override {
+  bool present(const ContexteSon&) override {
     fils_.push_back(std::this_thread::get_id());
     return estLa_;
   }
-  std::unique_ptr<Instrument> ouvre() override {
+  std::unique_ptr<Instrument> ouvre(const ContexteSon&) override {
     struct Muet : Instrument {
       void envoie(std::uint32_t) override {}
     };

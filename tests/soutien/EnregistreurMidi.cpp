@@ -76,8 +76,8 @@ class PeripheriqueEnregistreur : public Peripherique {
  public:
   explicit PeripheriqueEnregistreur(EnregistreurMidi& e) : e_(e) {}
   const char* nom() const override { return "enregistreur"; }
-  bool present() override { return e_.present; }
-  std::unique_ptr<Instrument> ouvre() override {
+  bool present(const ContexteSon&) override { return e_.present; }
+  std::unique_ptr<Instrument> ouvre(const ContexteSon&) override {
     if (e_.ouvertureEchoue) return nullptr;
     return std::make_unique<InstrumentEnregistreur>(e_);
   }
@@ -93,6 +93,10 @@ ListePeripheriques seul(EnregistreurMidi& e) {
   return l;
 }
 }  // namespace
+
+std::unique_ptr<Peripherique> peripheriqueEnregistreur(EnregistreurMidi& e) {
+  return std::make_unique<PeripheriqueEnregistreur>(e);
+}
 
 PeripheriquesEnPlace::PeripheriquesEnPlace(ListePeripheriques liste)
     : avant_(remplacePeripheriques(std::move(liste))) {}

@@ -62,6 +62,9 @@ class PeripheriquesEnPlace {
   ListePeripheriques avant_;
 };
 
+// A back end of the list that opens on e.
+std::unique_ptr<Peripherique> peripheriqueEnregistreur(EnregistreurMidi& e);
+
 // A recorder as the one MIDI output while the guard lives. It keeps its
 // messages after the output is closed, until clear().
 class EnregistreurEnPlace {
