@@ -63,15 +63,16 @@ struct ReglagesSynth {
   // chord near -6 dBFS, leaving room for a louder soundfont.
   double gain = 1.2;
   // Our PulseAudio stream's target latency: what the server holds ahead of
-  // the ear; rhythm comes before latency. With two busy loops, a disk writer
-  // and other compiles (load 20 on two cores), at 50 ms the first question
-  // kept its rhythm in 3 launches of 10 (gaps of 330-667 ms: our thread
-  // rendered too late), at 100 ms in 8 of 10 (one gap of 571 ms), the A
-  // 73-196 ms after the click.
-  std::chrono::milliseconds cible{100};
+  // the ear; rhythm comes before latency. With two busy loops and a disk
+  // writer, or a compile of this project, on two cores (load 3-4), at 50 ms
+  // every first question kept its rhythm (gaps within 7 ms of 500), the A
+  // 60-76 ms after the click; at 100 ms as well, the A 115-145 ms after it.
+  // Past that load (load 20: several compiles at once) 50 ms kept the rhythm
+  // in 3 launches of 10, 100 ms in 8.
+  std::chrono::milliseconds cible{50};
   // Send time to hearing on PulseAudio: the stream's latency and a quarter
   // of it for a request served late.
-  std::chrono::milliseconds avancePulse{125};
+  std::chrono::milliseconds avancePulse{62};
   // How long opening the stream may take before ALSA is tried.
   std::chrono::milliseconds borneOuverture{1000};
   // The clock messages are sent on (systeme().monotone() in the program),

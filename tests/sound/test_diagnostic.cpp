@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BancSon.h"
 #include "CaptureErreurs.h"
 #include "EnPlace.h"
 #include "PortAlsa.h"
+#include "RelaisBibliotheques.h"
 #include "SynthFluide.h"
 
 namespace {
@@ -93,4 +95,33 @@ TEST_F(Diagnostic_, AWorkingOutputSaysNothing) {
   EXPECT_EQ(Midi->Etat, 0);
   fermeMidi();
   EXPECT_EQ(erreurs.texte(), "");
+}
+
+// The libraries call their log from any thread: each message goes to the
+// latest step listening, whichever thread said it; with none listening an
+// error waits for the next line about the output (the first four) and a
+// warning is dropped; a step that has ended hears nothing more.
+TEST(RelaisBibliotheques, MessagesFromAnyThreadReachTheStepListeningOrWaitWhenNone) {
+  const auto ditSurUnAutreFil = [](const char* texte, bool grave) {
+    std::thread([=] { messageBibliotheque("FluidSynth", texte, grave); }).join();
+  };
+  messagesSansEcoute();  // nothing left from elsewhere
+  Diagnostic recherche, ouverture;
+  {
+    const EcouteBibliotheques e1(recherche);
+    ditSurUnAutreFil("a\nb", false);
+    {
+      const EcouteBibliotheques e2(ouverture);
+      ditSurUnAutreFil("pendant l'ouverture", true);
+    }
+    ditSurUnAutreFil("après", true);
+  }
+  EXPECT_EQ(recherche.messages(), "FluidSynth: a b / FluidSynth: après");
+  EXPECT_EQ(ouverture.messages(), "FluidSynth: pendant l'ouverture");
+  ditSurUnAutreFil("un avertissement", false);
+  for (int k = 1; k <= 5; ++k) ditSurUnAutreFil(("erreur " + std::to_string(k)).c_str(), true);
+  EXPECT_EQ(recherche.messages(), "") << "ended: hears nothing more";
+  EXPECT_EQ(messagesSansEcoute(),
+            "FluidSynth: erreur 1 / FluidSynth: erreur 2 / FluidSynth: erreur 3 / FluidSynth: erreur 4");
+  EXPECT_EQ(messagesSansEcoute(), "") << "said once";
 }

@@ -184,7 +184,9 @@ TEST_F(SortiePulse, TheSoundfontLoadsBehindTheOpenOutput) {
         << synth->pourquoiJamais();
     synth->envoie(0x7F4590);  // a note: waits for nothing more, sounds or not, never crashes
     synth->envoie(0x004580);
-    EXPECT_EQ(erreurs.texte(), "");
+    // (FluidSynth's DLS loader, tried after the SoundFont one, writes its own
+    // GLib warning about the file: not a line of ours.)
+    EXPECT_EQ(erreurs.texte().find("son:"), std::string::npos) << erreurs.texte();
   }
 }
 
@@ -213,12 +215,17 @@ TEST_F(SortiePulse, ASoundfontThatFailsBehindTheOpenOutputHandsTheQuestionToTheN
   EtatSerie e;
   e.ton = 1;
   e.tonique = 60;
+  e.exercice = 1;
   Audition(e, [](const std::string&) {});
-  EXPECT_EQ(enr.notesJouees(), (std::vector<int>{69, 60, 64, 67, 72}));
+  Audition(e, [](const std::string&) {});
+  EXPECT_EQ(enr.notesJouees(), (std::vector<int>{69, 60, 64, 67, 72, 69, 60, 64, 67, 72}));
   EXPECT_EQ(serveur.pactl("list short sink-inputs"), "") << "and closed";
-  const auto lignes = erreurs.lignes();
+  std::vector<std::string> lignes;  // ours (the DLS loader writes a GLib warning of its own)
+  for (const auto& l : erreurs.lignes())
+    if (l.find("son:") != std::string::npos) lignes.push_back(l);
   ASSERT_EQ(lignes.size(), 1u) << erreurs.texte();
-  EXPECT_EQ(lignes[0].rfind("son: le synthétiseur intégré ne sonnera pas (soundfont " + faux + ": chargement refusé", 0), 0u)
+  EXPECT_NE(lignes[0].find(": son: le synthétiseur intégré ne sonnera pas (soundfont " + faux + ": chargement refusé"),
+            std::string::npos)
       << lignes[0];
   EXPECT_NE(lignes[0].find(") ; la sortie « enregistreur » prend le relais"), std::string::npos) << lignes[0];
 }
