@@ -19,8 +19,10 @@
 //                                                    bloquee and enVeille)   enVeille ── reveil ──► ouverte
 //
 //  fin, from every state but abandonnee: finie (the output closed, the
-//  instrument released). An echec while opening goes back to fermee; a
-//  stall is never a loss: only the server's own word (echec) is.
+//  instrument released): at the program's end, and when what sounds will
+//  never be ready (a soundfont that failed to load), the figures then going
+//  to the next output of the list. An echec while opening goes back to
+//  fermee; a stall is never a loss: only the server's own word (echec) is.
 #include <optional>
 #include <string_view>
 

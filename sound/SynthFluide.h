@@ -63,16 +63,17 @@ struct ReglagesSynth {
   // chord near -6 dBFS, leaving room for a louder soundfont.
   double gain = 1.2;
   // Our PulseAudio stream's target latency: what the server holds ahead of
-  // the ear; rhythm comes before latency. With two busy loops and a disk
-  // writer, or a compile of this project, on two cores (load 3-4), at 50 ms
-  // every first question kept its rhythm (gaps within 7 ms of 500), the A
-  // 60-76 ms after the click; at 100 ms as well, the A 115-145 ms after it.
-  // Past that load (load 20: several compiles at once) 50 ms kept the rhythm
-  // in 3 launches of 10, 100 ms in 8.
-  std::chrono::milliseconds cible{50};
+  // the ear; rhythm comes before latency. First questions with two busy
+  // loops and a disk writer, or a compile of this project, on two cores
+  // (load 3-4), clicked 1 s after the window or after a 15 s idle: at
+  // 100 ms all 160 kept their rhythm (the A 115-175 ms after the click); at
+  // 75 ms 3 of 50 failed after the idle (gaps of 592 and 656 ms, an A 856 ms
+  // late), at 50 ms 1 of 60 (a gap of 615 ms), the A 49-102 ms after the
+  // click.
+  std::chrono::milliseconds cible{100};
   // Send time to hearing on PulseAudio: the stream's latency and a quarter
   // of it for a request served late.
-  std::chrono::milliseconds avancePulse{62};
+  std::chrono::milliseconds avancePulse{125};
   // How long opening the stream may take before ALSA is tried.
   std::chrono::milliseconds borneOuverture{1000};
   // The clock messages are sent on (systeme().monotone() in the program),
