@@ -12,8 +12,11 @@
 # output, then the onsets of each first question against the click
 # (analyse_premiere).
 # With GEL=N, after the first question the sound server is stopped (SIGSTOP)
-# for N seconds and let go, and a second question is asked 1 s later: it is
-# analysed as one more launch, and no line may say the output was lost.
+# for N seconds and let go, and 1 s later the question is asked again (the
+# replay button, clicked): analysed as one more launch; no line may say the
+# output was lost.
+# Each launch also prints the program's peak memory (VmHWM) as it is ended,
+# with how long after its start (ATTENTE=6: 10 s, with one question played).
 # With JOURNAL=0 the answers journal is kept from being written (a folder
 # stands at its path: the writer stops at its first event), the case to
 # compare with.
@@ -77,6 +80,7 @@ REC_PID=$!
 sleep 1
 clics=()
 for ((i = 0; i < LAUNCHES; i++)); do
+  lance=$(date +%s%N)
   "$APP" >"$SRV_DIR/app.log" 2>&1 &
   APP_PID=$!
   attend 20 une_fenetre || echec "launch $i: no window"
@@ -93,11 +97,14 @@ for ((i = 0; i < LAUNCHES; i++)); do
   if [ -n "${GEL:-}" ]; then
     kill -STOP "$SON_PID"; sleep "$GEL"; kill -CONT "$SON_PID"
     sleep 1
-    if [ "${TOUCHE:-0}" = 1 ]; then presse touche space; else presse clic; fi
+    presse va $((x + 49)) $((y + 409))
+    presse clic
     clics+=("$QUAND")
     echo "launch $((i + 1)): asked again $GEL s after the server was stopped (analysed as the next launch)"
     sleep 4
   fi
+  pic=$(awk '/^VmHWM:/ {print $2}' "/proc/$APP_PID/status")
+  echo "launch $((i + 1)): peak memory $(( pic / 1024 )).$(( pic % 1024 * 10 / 1024 )) MB (VmHWM), $(( ($(date +%s%N) - lance) / 1000000 )) ms after the launch"
   arrete_pid "$APP_PID"; APP_PID=""
   grep -E "son:|pas de son" "$SRV_DIR/app.log" | sed "s/^/launch $((i + 1)) said: /" || true
   [ -z "${LOGS:-}" ] || cp "$SRV_DIR/app.log" "$LOGS/app$i.log"
