@@ -1,6 +1,5 @@
 #include "Diagnostic.h"
 
-namespace {
 std::string uneLigne(std::string_view texte) {
   std::string s(texte);
   for (char& c : s)
@@ -8,8 +7,6 @@ std::string uneLigne(std::string_view texte) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
-
-}  // namespace
 
 void Diagnostic::etape(std::string_view texte) {
   std::lock_guard<std::mutex> l(verrou_);

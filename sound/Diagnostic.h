@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+// texte on one line: line breaks and tabs become spaces, trailing spaces go.
+std::string uneLigne(std::string_view texte);
+
 // Safe to read from another thread while it is being filled (the start reads
 // the step in progress of a preparation that does not answer).
 class Diagnostic {

@@ -17,14 +17,6 @@ Relais& relais() {
   static Relais& r = *new Relais;
   return r;
 }
-
-std::string uneLigne(std::string_view texte) {
-  std::string s(texte);
-  for (char& c : s)
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 }  // namespace
 
 EcouteBibliotheques::EcouteBibliotheques(Diagnostic& d) : d_(d) {
