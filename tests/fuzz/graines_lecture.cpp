@@ -7,46 +7,20 @@
 #include <iterator>
 #include <string>
 
+#include "DossierTemporaire.h"
 #include "EtatSerie.h"
 #include "Sauveresul.h"
+#include "SerieExemple.h"
 #include "SystemeVirtuel.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-FormatsRegionaux formats(const char* date, const char* heure, const char* separateur = ".", const char* matin = "AM",
-                         const char* apres = "PM", const char* heureAmPm = "%I:%M:%S %p") {
-  FormatsRegionaux f;
-  f.formatDate = date;
-  f.formatHeure = heure;
-  f.separateurDecimal = separateur;
-  f.matin = matin;
-  f.apresMidi = apres;
-  f.formatHeureAmPm = heureAmPm;
-  return f;
-}
-
-EtatSerie serie(int exercice, int niveau, int questions, int justes, int fausses, int abandons, double reflexion) {
-  EtatSerie e;
-  e.exercice = exercice;
-  e.niveau = niveau;
-  e.questions = questions;
-  e.justes = justes;
-  e.fausses = fausses;
-  e.abandons = abandons;
-  e.reflexion = reflexion;
-  const int jugees = justes + fausses + abandons;
-  e.moyenne = jugees == 0 ? EtatSerie::pasDeNote : 20.0 * justes / jugees;
-  return e;
-}
-
 std::string lit(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), {}};
 }
-
-void ecrit(const fs::path& p, const std::string& octets) { std::ofstream(p, std::ios::binary) << octets; }
 
 }  // namespace
 
@@ -62,25 +36,25 @@ int main(int argc, char** argv) {
   };
   // The regions of the reader's tests, and a few more short formats.
   const Region regions[] = {
-      {"fr_FR", formats("%d/%m/%Y", "%H:%M:%S", ",")},
-      {"en_US", formats("%m/%d/%Y", "%r")},
-      {"de_DE", formats("%d.%m.%Y", "%T", ",")},
-      {"ja_JP", formats("%Y年%m月%d日", "%H時%M分%S秒")},
-      {"ja_JP_12h", formats("%Y年%m月%d日", "%p%I時%M分%S秒", ".", "午前", "午後")},
-      {"C", formats("%m/%d/%y", "%H:%M:%S")},
-      {"ko_KR", formats("%Y년 %m월 %d일", "%p %I시 %M분 %S초", ".", "오전", "오후")},
-      {"el_GR", formats("%d/%m/%Y", "%r", ",", "πμ", "μμ", "%I:%M:%S %p")},
-      {"es_ES", formats("%d/%m/%y", "%I:%M:%S %p", ",", "a. m.", "p. m.")},
-      {"nl_NL", formats("%d-%m-%y", "%T", ",")},
-      {"sv_SE", formats("%Y-%m-%d", "%H.%M.%S", ",")},
+      {"fr_FR", formatsRegionaux("%d/%m/%Y", "%H:%M:%S", ",")},
+      {"en_US", formatsRegionaux("%m/%d/%Y", "%r")},
+      {"de_DE", formatsRegionaux("%d.%m.%Y", "%T", ",")},
+      {"ja_JP", formatsRegionaux("%Y年%m月%d日", "%H時%M分%S秒")},
+      {"ja_JP_12h", formatsRegionaux("%Y年%m月%d日", "%p%I時%M分%S秒", ".", "午前", "午後")},
+      {"C", formatsRegionaux("%m/%d/%y", "%H:%M:%S")},
+      {"ko_KR", formatsRegionaux("%Y년 %m월 %d일", "%p %I시 %M분 %S초", ".", "오전", "오후")},
+      {"el_GR", formatsRegionaux("%d/%m/%Y", "%r", ",", "πμ", "μμ", "%I:%M:%S %p")},
+      {"es_ES", formatsRegionaux("%d/%m/%y", "%I:%M:%S %p", ",", "a. m.", "p. m.")},
+      {"nl_NL", formatsRegionaux("%d-%m-%y", "%T", ",")},
+      {"sv_SE", formatsRegionaux("%Y-%m-%d", "%H.%M.%S", ",")},
   };
   const HeureLocale quand[] = {
       {2026, 1, 2, 0, 0, 0, 0},     {2026, 1, 2, 0, 30, 5, 0},  {2026, 1, 2, 12, 0, 1, 0},
       {2026, 1, 13, 23, 59, 59, 0}, {2026, 2, 28, 9, 8, 7, 0},  {2026, 12, 31, 13, 14, 15, 0},
   };
   const EtatSerie etats[] = {
-      serie(1, 1, 9, 8, 3, 1, 78),       serie(2, 2, 1, 0, 0, 0, 0),   serie(3, 1, 12, 12, 0, 0, 49.5),
-      serie(4, 2, 40, 13, 30, 27, 1000), serie(5, 1, 7, 1, 0, 6, 0.7), serie(6, 2, 3, 3, 1, 0, -3661),
+      serieJugee(1, 1, 9, 8, 3, 1, 78),       serieJugee(2, 2, 1, 0, 0, 0, 0),   serieJugee(3, 1, 12, 12, 0, 0, 49.5),
+      serieJugee(4, 2, 40, 13, 30, 27, 1000), serieJugee(5, 1, 7, 1, 0, 6, 0.7), serieJugee(6, 2, 3, 3, 1, 0, -3661),
   };
   fs::create_directories(dossier / "fichiers");
   fs::create_directories(dossier / "lignes");
@@ -97,14 +71,14 @@ int main(int argc, char** argv) {
       }
     }
     const std::string octets = lit(travail / "Résultats.txt");
-    ecrit(dossier / "fichiers" / (std::string(r.nom) + ".txt"), octets);
+    ecritOctets(dossier / "fichiers" / (std::string(r.nom) + ".txt"), octets);
     std::size_t debut = 0, n = 0;
     while (debut < octets.size()) {
       std::size_t fin = octets.find('\n', debut);
       if (fin == std::string::npos) fin = octets.size();
       std::string ligne = octets.substr(debut, fin - debut);
       if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
-      ecrit(dossier / "lignes" / (std::string(r.nom) + "-" + std::to_string(++n) + ".txt"), ligne);
+      ecritOctets(dossier / "lignes" / (std::string(r.nom) + "-" + std::to_string(++n) + ".txt"), ligne);
       debut = fin + 1;
     }
   }

@@ -3,7 +3,6 @@
 // the class, the per-key figures, the filters, the questions behind a cell,
 // and the CSV export of every event through the real program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include "DossierTemporaire.h"
 #include "Exercices.h"
 #include "ExportReponses.h"
+#include "SansAffichage.h"
 #include "SchemaJournal.h"
 
 namespace fs = std::filesystem;
@@ -168,21 +168,8 @@ TEST(JournalLu, DatesReadBackAndWrittenAgain) {
 }
 
 namespace {
-struct Sortie {
-  int statut;
-  std::string erreurs;
-};
-
-Sortie lance(const std::vector<std::string>& arguments) {
-  std::string commande = std::string("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ") + TONALITES_PROGRES;
-  for (const auto& a : arguments) commande += " '" + a + "'";
-  commande += " 2>&1 >/dev/null";
-  FILE* p = popen(commande.c_str(), "r");
-  std::string erreurs;
-  char tampon[512];
-  for (std::size_t n; (n = fread(tampon, 1, sizeof tampon, p)) > 0;) erreurs.append(tampon, n);
-  const int statut = pclose(p);
-  return {WIFEXITED(statut) ? WEXITSTATUS(statut) : -1, erreurs};
+SortieProgramme lance(const std::vector<std::string>& arguments) {
+  return lanceSansAffichage(TONALITES_PROGRES, arguments);
 }
 
 std::string lit(const fs::path& p) {
@@ -204,7 +191,7 @@ TEST(CsvReponses, EveryEventOfEveryLearnerWithoutADisplay) {
                                            {s1, 1, 1, G::reecoute}, {s1, 1, 1, G::juste, 1, 3000}});
   ecritJournal(d.chemin / "bruno, b.sqlite", {{s3, 1, 3, G::abandon, 0, 800, 2}});
   const fs::path sortie = d.chemin / "reponses.csv";
-  const Sortie r = lance({"--csv-reponses", sortie.string(), (alice / "Résultats.txt").string(),
+  const SortieProgramme r = lance({"--csv-reponses", sortie.string(), (alice / "Résultats.txt").string(),
                           (d.chemin / "bruno, b.sqlite").string(), (chloe / "Résultats.txt").string()});
   EXPECT_EQ(r.statut, 0) << r.erreurs;
   EXPECT_NE(r.erreurs.find("pas de journal des réponses"), std::string::npos) << "Chloé played before this version";
@@ -233,7 +220,7 @@ TEST(CsvReponses, AnInputThatCannotBeReadWritesNothing) {
   for (const Cas& c : {Cas{"missing", d.chemin / "absent.txt", "Ne peut lire le fichier"},
                        Cas{"a later version", futur / "Résultats.txt", "version plus récente"}}) {
     SCOPED_TRACE(c.nom);
-    const Sortie r = lance({"--csv-reponses", sortie.string(), c.fichier.string()});
+    const SortieProgramme r = lance({"--csv-reponses", sortie.string(), c.fichier.string()});
     EXPECT_EQ(r.statut, 2);
     EXPECT_NE(r.erreurs.find(c.raison), std::string::npos) << r.erreurs;
     EXPECT_FALSE(fs::exists(sortie));

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>
@@ -8,6 +7,7 @@
 #include "DossierTemporaire.h"
 #include "Etiquette.h"
 #include "ExportCsv.h"
+#include "SansAffichage.h"
 
 namespace fs = std::filesystem;
 
@@ -42,19 +42,8 @@ const std::string attendu =
     "Alice,2026-03-15T00:00:00,Avalanches,Toutes armures,1,0,0,0,0.00001,\n"
     "\"Bruno, \"\"B\"\"\",2026-03-16T21:00:00,Fin de phrases,Toutes armures,12,12,0,0,123,20\n";
 
-// Runs the program and returns its exit status and what it wrote on stderr.
-std::pair<int, std::string> lance(const std::vector<std::string>& arguments) {
-  std::string commande = TONALITES_PROGRES;
-  for (const auto& a : arguments) commande += " '" + a + "'";
-  commande += " 2>&1 >/dev/null";
-  // No display at all: the export must not need one.
-  commande = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " + commande;
-  FILE* p = popen(commande.c_str(), "r");
-  std::string erreurs;
-  char tampon[512];
-  for (std::size_t n; (n = fread(tampon, 1, sizeof tampon, p)) > 0;) erreurs.append(tampon, n);
-  const int statut = pclose(p);
-  return {WIFEXITED(statut) ? WEXITSTATUS(statut) : -1, erreurs};
+SortieProgramme lance(const std::vector<std::string>& arguments) {
+  return lanceSansAffichage(TONALITES_PROGRES, arguments);
 }
 }  // namespace
 
@@ -115,8 +104,8 @@ TEST(Csv, UnreadableFileWritesNothingAndExitsWithTwo) {
   EXPECT_FALSE(fs::exists(sortie));
   EXPECT_EQ(erreurs, "tonalites-progres: Le fichier " + (d.chemin / "absent.txt").string() +
                          " n'existe pas. Rien n'est écrit.\n");
-  EXPECT_EQ(lance({"--csv"}).first, 2);
-  EXPECT_EQ(lance({"--csv", (d.chemin / "pas/de/dossier.csv").string(), a.string()}).first, 2);
+  EXPECT_EQ(lance({"--csv"}).statut, 2);
+  EXPECT_EQ(lance({"--csv", (d.chemin / "pas/de/dossier.csv").string(), a.string()}).statut, 2);
 }
 
 TEST(Csv, HeaderAloneForAnEmptyFileAndLabels) {

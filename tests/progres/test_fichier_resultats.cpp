@@ -8,6 +8,7 @@
 #include "FichierResultats.h"
 #include "LigneLue.h"
 #include "Sauveresul.h"
+#include "SerieExemple.h"
 #include "SystemeVirtuel.h"
 #include "TexteNombre.h"
 
@@ -20,32 +21,6 @@ struct Dossier : DossierTemporaire {
 };
 
 void ecrit(const fs::path& p, const std::string& octets) { ecritOctets(p, octets); }
-
-FormatsRegionaux formats(const char* date, const char* heure, const char* separateur = ".", const char* matin = "AM",
-                         const char* apres = "PM") {
-  FormatsRegionaux f;
-  f.formatDate = date;
-  f.formatHeure = heure;
-  f.separateurDecimal = separateur;
-  f.matin = matin;
-  f.apresMidi = apres;
-  f.formatHeureAmPm = "%I:%M:%S %p";
-  return f;
-}
-
-EtatSerie serie(int exercice, int niveau, int questions, int justes, int fausses, int abandons, double reflexion) {
-  EtatSerie e;
-  e.exercice = exercice;
-  e.niveau = niveau;
-  e.questions = questions;
-  e.justes = justes;
-  e.fausses = fausses;
-  e.abandons = abandons;
-  e.reflexion = reflexion;
-  const int jugees = justes + fausses + abandons;
-  e.moyenne = jugees == 0 ? EtatSerie::pasDeNote : 20.0 * justes / jugees;
-  return e;
-}
 
 const std::string ligneType =
     " Reconnaissance auditive de tonalit\xE9s , Accords arp\xE9g\xE9s, jusqu'\xE0 3 alt\xE9rations, Questions: 9, "
@@ -71,20 +46,21 @@ TEST(FichierResultats, RoundTripThroughTheResultsWriterInSeveralRegions) {
     bool marquePerdue;  // a 12-hour marker outside the code page
   };
   const Region regions[] = {
-      {"fr_FR", formats("%d/%m/%Y", "%H:%M:%S", ","), OrdreDate::jourMoisAnnee, false},
-      {"en_US", formats("%m/%d/%Y", "%r"), OrdreDate::moisJourAnnee, false},
-      {"de_DE", formats("%d.%m.%Y", "%T", ","), OrdreDate::jourMoisAnnee, false},
-      {"ja_JP", formats("%Y年%m月%d日", "%H時%M分%S秒"), OrdreDate::anneeMoisJour, false},
-      {"ja_JP 12 h", formats("%Y年%m月%d日", "%p%I時%M分%S秒", ".", "午前", "午後"), OrdreDate::anneeMoisJour, true},
-      {"C", formats("%m/%d/%y", "%H:%M:%S"), OrdreDate::moisJourAnnee, false},
+      {"fr_FR", formatsRegionaux("%d/%m/%Y", "%H:%M:%S", ","), OrdreDate::jourMoisAnnee, false},
+      {"en_US", formatsRegionaux("%m/%d/%Y", "%r"), OrdreDate::moisJourAnnee, false},
+      {"de_DE", formatsRegionaux("%d.%m.%Y", "%T", ","), OrdreDate::jourMoisAnnee, false},
+      {"ja_JP", formatsRegionaux("%Y年%m月%d日", "%H時%M分%S秒"), OrdreDate::anneeMoisJour, false},
+      {"ja_JP 12 h", formatsRegionaux("%Y年%m月%d日", "%p%I時%M分%S秒", ".", "午前", "午後"), OrdreDate::anneeMoisJour,
+       true},
+      {"C", formatsRegionaux("%m/%d/%y", "%H:%M:%S"), OrdreDate::moisJourAnnee, false},
   };
   const HeureLocale quand[] = {
       {2026, 1, 2, 0, 0, 0, 0},     {2026, 1, 2, 0, 30, 5, 0},  {2026, 1, 2, 12, 0, 1, 0},
       {2026, 1, 13, 23, 59, 59, 0}, {2026, 2, 28, 9, 8, 7, 0},  {2026, 12, 31, 13, 14, 15, 0},
   };
   const EtatSerie etats[] = {
-      serie(1, 1, 9, 8, 3, 1, 78),      serie(2, 2, 1, 0, 0, 0, 0),       serie(3, 1, 12, 12, 0, 0, 49.5),
-      serie(4, 2, 40, 13, 30, 27, 1000), serie(5, 1, 7, 1, 0, 6, 0.7), serie(6, 2, 3, 3, 1, 0, 3661),
+      serieJugee(1, 1, 9, 8, 3, 1, 78),       serieJugee(2, 2, 1, 0, 0, 0, 0),   serieJugee(3, 1, 12, 12, 0, 0, 49.5),
+      serieJugee(4, 2, 40, 13, 30, 27, 1000), serieJugee(5, 1, 7, 1, 0, 6, 0.7), serieJugee(6, 2, 3, 3, 1, 0, 3661),
   };
   for (const auto& r : regions) {
     Dossier d;

@@ -4,3 +4,7 @@
 #include "EtatSerie.h"
 
 EtatSerie serieExemple();
+
+// A judged series: its grade is the trainer's (20 x right / judged, none
+// when nothing was judged).
+EtatSerie serieJugee(int exercice, int niveau, int questions, int justes, int fausses, int abandons, double reflexion);

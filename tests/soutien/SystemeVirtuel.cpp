@@ -66,3 +66,15 @@ void SystemeVirtuel::traiteMessages() {
   ++pompages;
   if (surTraiteMessages) surTraiteMessages();
 }
+
+FormatsRegionaux formatsRegionaux(const char* date, const char* heure, const char* separateur, const char* matin,
+                                  const char* apres, const char* heureAmPm) {
+  FormatsRegionaux f;
+  f.formatDate = date;
+  f.formatHeure = heure;
+  f.separateurDecimal = separateur;
+  f.matin = matin;
+  f.apresMidi = apres;
+  f.formatHeureAmPm = heureAmPm;
+  return f;
+}

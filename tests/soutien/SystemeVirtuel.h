@@ -55,3 +55,8 @@ class SystemeVirtuel : public Systeme {
   std::atomic<std::int64_t> temps_{0};    // virtual time, in ns since the start
   std::atomic<std::int64_t> decalage_{0};  // local time's shift, in ms
 };
+
+// A region's formats, as the system gives them (strftime patterns).
+FormatsRegionaux formatsRegionaux(const char* date, const char* heure, const char* separateur = ".",
+                                  const char* matin = "AM", const char* apres = "PM",
+                                  const char* heureAmPm = "%I:%M:%S %p");
