@@ -1,5 +1,7 @@
 #include "Calendrier.h"
 
+#include <cstdio>
+
 // Howard Hinnant's days_from_civil and civil_from_days.
 std::int64_t joursDepuis1970(int annee, int mois, int jour) {
   const std::int64_t y = annee - (mois <= 2 ? 1 : 0);
@@ -20,4 +22,57 @@ void dateDepuisJours(std::int64_t jours, int& annee, int& mois, int& jour) {
   jour = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   mois = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   annee = static_cast<int>(yoe + era * 400 + (mois <= 2 ? 1 : 0));
+}
+
+std::int64_t DateDecalee::secondesLocales() const {
+  return joursDepuis1970(annee, mois, jour) * 86400 + heure * 3600 + minute * 60 + seconde;
+}
+
+DateDecalee DateDecalee::depuisSecondesLocales(std::int64_t secondes, int decalageMinutes) {
+  const std::int64_t jours = secondes >= 0 ? secondes / 86400 : (secondes - 86399) / 86400;
+  const std::int64_t reste = secondes - jours * 86400;
+  DateDecalee d;
+  dateDepuisJours(jours, d.annee, d.mois, d.jour);
+  d.heure = static_cast<int>(reste / 3600);
+  d.minute = static_cast<int>(reste / 60 % 60);
+  d.seconde = static_cast<int>(reste % 60);
+  d.decalageMinutes = decalageMinutes;
+  return d;
+}
+
+std::string texteDateDecalee(const DateDecalee& d) {
+  const int absolu = d.decalageMinutes < 0 ? -d.decalageMinutes : d.decalageMinutes;
+  char texte[48];
+  std::snprintf(texte, sizeof texte, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", d.annee, d.mois, d.jour, d.heure,
+                d.minute, d.seconde, d.decalageMinutes < 0 ? '-' : '+', absolu / 60, absolu % 60);
+  return texte;
+}
+
+std::optional<DateDecalee> lisDateDecalee(std::string_view t) {
+  if (t.size() != 25 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':' ||
+      (t[19] != '+' && t[19] != '-') || t[22] != ':')
+    return std::nullopt;
+  bool chiffres = true;
+  const auto nombre = [&](std::size_t i, std::size_t n) {
+    int v = 0;
+    for (std::size_t k = i; k < i + n; ++k) {
+      const unsigned c = static_cast<unsigned char>(t[k]) - unsigned{'0'};
+      chiffres = chiffres && c <= 9;
+      v = v * 10 + static_cast<int>(c);
+    }
+    return v;
+  };
+  DateDecalee d;
+  d.annee = nombre(0, 4);
+  d.mois = nombre(5, 2);
+  d.jour = nombre(8, 2);
+  d.heure = nombre(11, 2);
+  d.minute = nombre(14, 2);
+  d.seconde = nombre(17, 2);
+  const int h = nombre(20, 2), m = nombre(23, 2);
+  if (!chiffres || d.mois < 1 || d.mois > 12 || d.jour < 1 || d.jour > 31 || d.heure > 23 || d.minute > 59 ||
+      d.seconde > 60 || h > 14 || m > 59)
+    return std::nullopt;
+  d.decalageMinutes = (t[19] == '-' ? -1 : 1) * (h * 60 + m);
+  return d;
 }

@@ -35,14 +35,16 @@ bool BaseSQLite::execute(const char* sql) {
   return false;
 }
 
-long long BaseSQLite::entier(const char* sql) {
+std::optional<long long> BaseSQLite::valeur(const char* sql) {
   Requete r(*this, sql);
   if (!r || sqlite3_step(r.get()) != SQLITE_ROW) {
     notesErreur(sql);
-    return -1;
+    return std::nullopt;
   }
   return sqlite3_column_int64(r.get(), 0);
 }
+
+long long BaseSQLite::entier(const char* sql) { return valeur(sql).value_or(-1); }
 
 void BaseSQLite::notesErreur(const char* quoi) { erreur_ = std::string(quoi) + " : " + sqlite3_errmsg(db_); }
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 class Requete;
@@ -22,6 +23,8 @@ class BaseSQLite {
   bool execute(const char* sql);
   // The first column of the first row of a one-value query (a PRAGMA), or -1.
   long long entier(const char* sql);
+  // The same, nothing on failure (for values that can be negative).
+  std::optional<long long> valeur(const char* sql);
 
   sqlite3* get() const { return db_; }
   explicit operator bool() const { return db_ != nullptr; }

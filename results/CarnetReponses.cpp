@@ -1,9 +1,9 @@
 #include "CarnetReponses.h"
 
 #include <chrono>
-#include <cstdio>
 #include <system_error>
 
+#include "Calendrier.h"
 #include "Journal.h"
 #include "Sauveresul.h"
 #include "SchemaJournal.h"
@@ -24,12 +24,7 @@ std::string dateAvecDecalage(Systeme& s) {
   std::int64_t ecart = ((local - utc) % jour + jour) % jour;
   if (ecart > 14 * 3'600'000) ecart -= jour;
   const std::int64_t minutes = (ecart >= 0 ? ecart + 30'000 : ecart - 30'000) / 60'000;
-  const std::int64_t absolu = minutes < 0 ? -minutes : minutes;
-  char texte[40];
-  std::snprintf(texte, sizeof texte, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", h.annee, h.mois, h.jour, h.heure,
-                h.minute, h.seconde, minutes < 0 ? '-' : '+', static_cast<int>(absolu / 60),
-                static_cast<int>(absolu % 60));
-  return texte;
+  return texteDateDecalee({h.annee, h.mois, h.jour, h.heure, h.minute, h.seconde, static_cast<int>(minutes)});
 }
 
 CarnetReponses::CarnetReponses(std::function<std::optional<std::filesystem::path>()> chemin)

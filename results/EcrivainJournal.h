@@ -3,18 +3,19 @@
 // for the disk. The window's thread owns the writer: it hands events over
 // through a queue and, when the writer goes, waits for the queue to be
 // written. The thread opens the journal with the first event it takes (the
-// program's start never touches it) and writes each event in a transaction
-// of its own.
+// program's start never touches it) and writes everything waiting in the
+// queue in one transaction, with the one INSERT it prepared.
 //
 // The thread runs at a lower priority (nice 10) than the window's and the
 // sound's. Its states, all changed under mutex_ (the window's thread sees them
 // through the two condition variables: hand-offs ThreadSanitizer follows):
 //
 //               an event queued (travail_)
-//     attente ─────────────────────────────▶ ecrit: the event taken out of the
-//       ▲  │                                  │ queue (enCours_), written with
-//       │  │ end asked (fin_)                 │ the lock released; the first
-//       │  │ and the queue empty              │ event opens the journal
+//     attente ─────────────────────────────▶ ecrit: every event waiting taken
+//       ▲  │                                  │ out of the queue (enCours_),
+//       │  │ end asked (fin_)                 │ written in one transaction with
+//       │  │ and the queue empty              │ the lock released; the first
+//       │  │                                  │ batch opens the journal
 //       │  ▼                                  │
 //       │ termine: the thread returns,        │
 //       │ the journal closed                  │
@@ -49,8 +50,8 @@ class EcrivainJournal {
   void attendVide();
   // Whether a failure has put the writer out of service.
   bool horsService();
-  // The time the thread spent on each event (open included for the first), in
-  // ns: the first maxDurees events of the writer's life.
+  // The time the thread spent on each transaction (open included for the
+  // first), in ns: the first maxDurees transactions of the writer's life.
   std::vector<std::int64_t> durees();
   static constexpr std::size_t maxDurees = 100'000;
 

@@ -20,18 +20,33 @@ std::uint32_t grandBoutiste(std::string_view o, std::size_t i) {
 
 bool debutSQLite(std::string_view debut) { return debut.substr(0, magie.size()) == magie; }
 
+EnteteJournal regleEntete(const FaitsJournal& f, std::uint32_t courante) {
+  if (f.taille == 0) return {NatureJournal::vide, 0, {}};
+  if (!f.sqlite) return {NatureJournal::etranger, 0, "ce n'est pas une base SQLite"};
+  if (f.id != idApplicationJournal) return {NatureJournal::etranger, f.version, "une base SQLite d'un autre programme"};
+  if (f.version > courante)
+    return {NatureJournal::futur, f.version,
+            "écrit par une version plus récente du programme (schéma " + std::to_string(f.version) + ")"};
+  if (f.version == 0) return {NatureJournal::etranger, 0, "base marquée sans schéma"};
+  return {f.version == courante ? NatureJournal::courant : NatureJournal::ancien, f.version, {}};
+}
+
+bool accepteEcriture(NatureJournal n) {
+  return n == NatureJournal::absent || n == NatureJournal::vide || n == NatureJournal::courant ||
+         n == NatureJournal::ancien;
+}
+
+bool accepteLecture(NatureJournal n) { return accepteEcriture(n); }
+
 EnteteJournal natureDesOctets(std::string_view debut, std::uint64_t taille) {
-  if (taille == 0) return {NatureJournal::vide, 0, {}};
-  if (debut.size() < 100 || !debutSQLite(debut))
-    return {NatureJournal::etranger, 0, "ce n'est pas une base SQLite"};
-  const std::uint32_t version = grandBoutiste(debut, 60);
-  const std::uint32_t id = grandBoutiste(debut, 68);
-  if (id != idApplicationJournal) return {NatureJournal::etranger, version, "une base SQLite d'un autre programme"};
-  if (version > versionJournal)
-    return {NatureJournal::futur, version,
-            "écrit par une version plus récente du programme (schéma " + std::to_string(version) + ")"};
-  if (version == 0) return {NatureJournal::etranger, version, "base marquée sans schéma"};
-  return {version == versionJournal ? NatureJournal::courant : NatureJournal::ancien, version, {}};
+  FaitsJournal f;
+  f.taille = taille;
+  f.sqlite = debut.size() >= 100 && debutSQLite(debut);
+  if (f.sqlite) {
+    f.version = grandBoutiste(debut, 60);
+    f.id = grandBoutiste(debut, 68);
+  }
+  return regleEntete(f);
 }
 
 EnteteJournal lisEnteteJournal(const std::filesystem::path& chemin) {

@@ -25,30 +25,24 @@ constexpr const char* etapes[] = {
 };
 static_assert(std::size(etapes) == versionJournal);
 
-std::optional<std::string> refus(const EnteteJournal& e) {
-  switch (e.nature) {
-    case NatureJournal::futur:
-    case NatureJournal::etranger:
-    case NatureJournal::illisible: return e.raison;
-    default: return std::nullopt;
-  }
-}
-
 // Inside the write transaction: the file as it is now (another copy may have
-// created it since the header was read), brought to this version.
-std::optional<std::string> metAJour(BaseSQLite& b) {
-  const long long id = b.entier("PRAGMA application_id");
-  const long long version = b.entier("PRAGMA user_version");
-  if (id < 0 || version < 0) return b.erreur();
-  if (id == 0 && version == 0) {
-    if (b.entier("SELECT count(*) FROM sqlite_schema") != 0) return std::string("une base SQLite d'un autre programme");
-  } else if (id != idApplicationJournal) {
-    return std::string("une base SQLite d'un autre programme");
-  } else if (version > versionJournal) {
-    return "écrit par une version plus récente du programme (schéma " + std::to_string(version) + ")";
-  }
-  if (version == versionJournal) return std::nullopt;
-  for (auto v = static_cast<std::size_t>(version); v < versionJournal; ++v)
+// created it since the header was read), judged by the same rule and brought
+// to this version.
+std::optional<std::string> metAJour(BaseSQLite& b, const std::filesystem::path& chemin) {
+  // The size on disk: SQLite shows a new file as one page once the transaction
+  // has begun. No other copy can write while this transaction holds the lock.
+  std::error_code ec;
+  const std::uintmax_t taille = std::filesystem::file_size(chemin, ec);
+  const auto id = b.valeur("PRAGMA application_id");
+  const auto version = b.valeur("PRAGMA user_version");
+  if (ec) return ec.message();
+  if (!id || !version) return b.erreur();
+  // The two pragmas are the header's signed 32-bit fields: read as its unsigned bytes are.
+  const EnteteJournal e = regleEntete({static_cast<std::uint64_t>(taille), true, static_cast<std::uint32_t>(*version),
+                                       static_cast<std::uint32_t>(*id)});
+  if (!accepteEcriture(e.nature)) return e.raison;
+  if (e.nature == NatureJournal::courant) return std::nullopt;
+  for (auto v = static_cast<std::size_t>(e.version); v < versionJournal; ++v)
     if (!b.execute(etapes[v])) return b.erreur();
   const std::string marque = "PRAGMA application_id = " + std::to_string(idApplicationJournal) +
                              "; PRAGMA user_version = " + std::to_string(versionJournal) + ";";
@@ -59,8 +53,8 @@ std::optional<std::string> metAJour(BaseSQLite& b) {
 
 JournalOuvert ouvreJournalEcriture(const std::filesystem::path& chemin, int attenteMs) {
   JournalOuvert j;
-  if (auto r = refus(lisEnteteJournal(chemin))) {
-    j.erreur = std::move(r);
+  if (const EnteteJournal e = lisEnteteJournal(chemin); !accepteEcriture(e.nature)) {
+    j.erreur = e.raison;
     return j;
   }
   BaseSQLite& b = j.base;
@@ -73,7 +67,7 @@ JournalOuvert ouvreJournalEcriture(const std::filesystem::path& chemin, int atte
     j.erreur = b.erreur();
     return j;
   }
-  if (auto r = metAJour(b)) {
+  if (auto r = metAJour(b, chemin)) {
     b.execute("ROLLBACK");
     j.erreur = std::move(r);
     return j;
@@ -85,35 +79,17 @@ JournalOuvert ouvreJournalEcriture(const std::filesystem::path& chemin, int atte
   return j;
 }
 
-JournalOuvert ouvreJournalLecture(const std::filesystem::path& chemin, int attenteMs) {
-  JournalOuvert j;
-  const EnteteJournal e = lisEnteteJournal(chemin);
-  if (e.nature == NatureJournal::absent) {
-    j.erreur = "pas de journal des réponses";
-    return j;
-  }
-  if (e.nature == NatureJournal::vide) {
-    j.erreur = "journal des réponses vide";
-    return j;
-  }
-  if (auto r = refus(e)) {
-    j.erreur = std::move(r);
-    return j;
-  }
-  if (!j.base.ouvre(chemin, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX)) {
-    j.erreur = j.base.erreur();
-    return j;
-  }
-  sqlite3_busy_timeout(j.base.get(), attenteMs);
-  return j;
-}
+InsertionJournal::InsertionJournal(BaseSQLite& base)
+    : base_(base),
+      requete_(base,
+               "INSERT INTO reponse (serie, question, exercice, niveau, ton_demande, evenement, ton_repondu, temps_ms, date)"
+               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)") {}
 
-bool ecritEvenement(BaseSQLite& base, const EvenementReponse& e) {
-  Requete r(base,
-            "INSERT INTO reponse (serie, question, exercice, niveau, ton_demande, evenement, ton_repondu, temps_ms, date)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  if (!r) return false;
-  sqlite3_stmt* s = r.get();
+bool InsertionJournal::ecrit(const EvenementReponse& e) {
+  if (!requete_) return false;
+  sqlite3_stmt* s = requete_.get();
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
   sqlite3_bind_text(s, 1, e.serie.data(), static_cast<int>(e.serie.size()), SQLITE_STATIC);
   sqlite3_bind_int(s, 2, e.question);
   sqlite3_bind_int(s, 3, e.exercice);
@@ -124,16 +100,21 @@ bool ecritEvenement(BaseSQLite& base, const EvenementReponse& e) {
   if (e.tonRepondu > 0) sqlite3_bind_int(s, 7, e.tonRepondu);
   if (e.tempsMs) sqlite3_bind_int64(s, 8, *e.tempsMs);
   sqlite3_bind_text(s, 9, e.date.data(), static_cast<int>(e.date.size()), SQLITE_STATIC);
-  // One statement outside any transaction is one transaction of its own.
-  if (sqlite3_step(s) != SQLITE_DONE) {
-    base.notesErreur("écriture");
-    return false;
-  }
-  return true;
+  const int rc = sqlite3_step(s);
+  if (rc != SQLITE_DONE) base_.notesErreur("écriture");
+  sqlite3_reset(s);  // the statement lets go of the bound texts and of the connection's read
+  return rc == SQLITE_DONE;
 }
 
-std::optional<GenreEvenement> evenementNomme(std::string_view nom) {
-  for (std::size_t i = 0; i < nomsEvenements.size(); ++i)
-    if (nomsEvenements[i] == nom) return static_cast<GenreEvenement>(i);
-  return std::nullopt;
+bool InsertionJournal::ecritLot(std::span<const EvenementReponse> lot) {
+  if (!requete_ || !base_.execute("BEGIN IMMEDIATE")) return false;
+  bool ok = true;
+  for (std::size_t i = 0; ok && i < lot.size(); ++i) ok = ecrit(lot[i]);
+  if (ok && base_.execute("COMMIT")) return true;
+  // erreur() keeps the failure's message: a ROLLBACK that succeeds leaves it
+  // alone, and SQLite may have rolled back already (a full disk).
+  if (sqlite3_get_autocommit(base_.get()) == 0) base_.execute("ROLLBACK");
+  return false;
 }
+
+bool ecritEvenement(BaseSQLite& base, const EvenementReponse& e) { return InsertionJournal(base).ecrit(e); }

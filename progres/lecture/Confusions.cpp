@@ -1,7 +1,6 @@
 #include "Confusions.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 bool FiltreReponses::garde(const ReponseLue& r) const {
   if (filtre.exercice && r.exercice != *filtre.exercice) return false;
@@ -34,9 +33,18 @@ std::optional<double> rapport(double a, std::int64_t b) {
   return a / static_cast<double>(b);
 }
 
-std::size_t rangParente(Parente p) {
-  return static_cast<std::size_t>(std::find(parentesFausses.begin(), parentesFausses.end(), p) - parentesFausses.begin());
-}
+// The rank in parentesFausses of each wrong answer's kind, worked out once:
+// [asked][answered], parentesFausses.size() for a "wrong" answer that is the key asked.
+constexpr auto rangsParentes = [] {
+  std::array<std::array<std::uint8_t, 25>, 25> t{};
+  for (int d = 1; d <= 24; ++d)
+    for (int r = 1; r <= 24; ++r) {
+      std::size_t k = 0;
+      while (k < parentesFausses.size() && parentesFausses[k] != parente(d, r)) ++k;
+      t[static_cast<std::size_t>(d)][static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(k);
+    }
+  return t;
+}();
 
 // The outcome of one question, from its events.
 struct Issue {
@@ -52,27 +60,33 @@ std::optional<double> StatTon::taux() const { return rapport(static_cast<double>
 std::optional<double> StatTon::tauxAbandon() const { return rapport(static_cast<double>(abandons), repondues); }
 std::optional<double> StatTon::tempsMoyenMs() const { return rapport(sommeTempsMs, justes); }
 
-Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const FiltreReponses& filtre) {
+Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const FiltreReponses& filtre,
+                              const std::atomic<bool>* annule) {
   Confusions c;
   std::vector<Issue> issues;
   std::array<StatTon, 25> tons{};
   for (int k = 1; k <= 24; ++k) tons[static_cast<std::size_t>(k)].ton = k;
+  const auto abandonne = [annule] { return annule != nullptr && annule->load(std::memory_order_relaxed); };
 
   for (std::size_t source = 0; source < journaux.size(); ++source) {
     const JournalApprenant& j = journaux[source];
     if (j.journal == nullptr || ecarte(filtre, j)) continue;
     PartsParentes parts;
     parts.apprenant = j.apprenant;
-    // A question is its learner's series and number.
-    std::unordered_map<std::uint64_t, std::size_t> questions;
-    for (const ReponseLue& r : j.journal->reponses) {
+    // A question is its learner's series and number: [series][number] -> its issue + 1 (0: none).
+    std::vector<std::vector<std::uint32_t>> questions(j.journal->series.size());
+    const auto& reponses = j.journal->reponses;
+    for (std::size_t i = 0; i < reponses.size(); ++i) {
+      if (i % 65536 == 65535 && abandonne()) return c;
+      const ReponseLue& r = reponses[i];
       if (!filtre.garde(r)) continue;
       ++c.evenements;
-      const std::uint64_t cle = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.serie)) << 16) |
-                                static_cast<std::uint16_t>(r.question);
+      auto& numeros = questions[static_cast<std::size_t>(r.serie)];
+      const auto numero = static_cast<std::size_t>(r.question);
       StatTon& t = tons[static_cast<std::size_t>(r.demande)];
       if (r.genre == GenreEvenement::question) {
-        questions[cle] = issues.size();
+        if (numeros.size() <= numero) numeros.resize(numero + 1);
+        numeros[numero] = static_cast<std::uint32_t>(issues.size() + 1);
         issues.push_back({r.date, r.demande, 0});
         ++t.questions;
         continue;
@@ -81,15 +95,18 @@ Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const F
       const int colonne = r.genre == GenreEvenement::abandon ? colonneAbandon : r.repondu;
       if (colonne < 1) continue;
       ++c.table.n[static_cast<std::size_t>(r.demande)][static_cast<std::size_t>(colonne)];
-      if (r.genre == GenreEvenement::fausse) ++parts.n[rangParente(parente(r.demande, r.repondu))];
+      if (r.genre == GenreEvenement::fausse) {
+        const std::size_t rang = rangsParentes[static_cast<std::size_t>(r.demande)][static_cast<std::size_t>(r.repondu)];
+        if (rang < parts.n.size()) ++parts.n[rang];
+      }
       if (r.genre == GenreEvenement::abandon) ++t.abandons;
       if (r.genre == GenreEvenement::juste && r.tempsMs >= 0) {
         ++t.justes;
         t.sommeTempsMs += r.tempsMs;
       }
       // The first answer of its question (one whose question row the filter left out has none here).
-      if (const auto it = questions.find(cle); it != questions.end()) {
-        Issue& q = issues[it->second];
+      if (numero < numeros.size() && numeros[numero] != 0) {
+        Issue& q = issues[numeros[numero] - 1];
         if (q.premiere == 0)
           q.premiere = r.genre == GenreEvenement::juste ? 1 : r.genre == GenreEvenement::fausse ? 2 : 3;
       }

@@ -3,6 +3,7 @@
 // answered, the kinds of wrong answer per learner and for the class, and per
 // key asked the first answers, give-ups and times, weakest first.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -64,7 +65,10 @@ struct Confusions {
   std::int64_t evenements = 0;  // events kept by the filter
 };
 
-Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const FiltreReponses& filtre = {});
+// Stops early when *annule turns true (looked at every 65,536 events), with
+// what was counted so far: the caller, who asked for the stop, drops it.
+Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const FiltreReponses& filtre = {},
+                             const std::atomic<bool>* annule = nullptr);
 
 // The questions behind one cell of the table (answered = colonneAbandon for the give-ups).
 struct QuestionListee {

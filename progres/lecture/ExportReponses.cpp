@@ -12,7 +12,7 @@
 #include "ExportCsv.h"
 #include "JournalLu.h"
 #include "Journal.h"
-#include "SchemaJournal.h"
+#include "LectureJournal.h"
 
 namespace fs = std::filesystem;
 
@@ -42,8 +42,9 @@ std::string libelle(sqlite3_stmt* s, int i, bool estNiveau) {
 }  // namespace
 
 int commandeCsvReponses(const fs::path& sortie, const std::vector<fs::path>& fichiers) {
-  // Every input is checked before anything is written.
+  // Every input is checked, and its journal opened, before anything is written.
   std::vector<std::optional<fs::path>> journaux;
+  std::vector<JournalOuvert> ouverts;
   for (const auto& f : fichiers) {
     std::error_code ec;
     if (!fs::is_regular_file(f, ec) || ::access(f.c_str(), R_OK) != 0) {
@@ -55,14 +56,17 @@ int commandeCsvReponses(const fs::path& sortie, const std::vector<fs::path>& fic
       journal(f.string() + " : pas de journal des réponses (séries jouées avant cette version).");
       j.reset();
     }
+    JournalOuvert o;
     if (j) {
-      const JournalOuvert o = ouvreJournalLecture(*j);
+      o = ouvreJournalLecture(*j);
       if (o.erreur) {
         journal("Ne peut lire le journal " + j->string() + " : " + *o.erreur + ". Rien n'est écrit.");
         return 2;
       }
+      if (o.remarque) journal(j->string() + " : " + *o.remarque + ".");
     }
     journaux.push_back(j);
+    ouverts.push_back(std::move(o));
   }
   const auto noms = etiquettesReponses(fichiers);
   const std::unique_ptr<std::FILE, Fermeture> out(std::fopen(sortie.c_str(), "wb"));
@@ -70,7 +74,7 @@ int commandeCsvReponses(const fs::path& sortie, const std::vector<fs::path>& fic
   std::string ligne;
   for (std::size_t i = 0; ok && i < journaux.size(); ++i) {
     if (!journaux[i]) continue;
-    JournalOuvert o = ouvreJournalLecture(*journaux[i]);
+    JournalOuvert& o = ouverts[i];
     Requete r(o.base,
               "SELECT serie, question, date, exercice, niveau, ton_demande, evenement, ton_repondu, temps_ms"
               " FROM reponse ORDER BY id");

@@ -1,6 +1,9 @@
 #pragma once
-// The answers journal as the companion reads it: opened read-only after its
-// header is checked, every event kept in a compact row.
+// The answers journal as the companion reads it (LectureJournal.h: after its
+// header is checked; a journal left by a killed trainer is rolled back first),
+// every event kept in a compact row. The functions share nothing between
+// calls: any thread may call them, each on journals of its own.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,6 +28,7 @@ struct ReponseLue {
 
 struct JournalLu {
   std::optional<std::string> erreur;  // cannot be read: why, in French
+  std::optional<std::string> remarque;  // read after a write left unfinished: what was done, in French
   bool absent = false;                // no journal at all (a results file played before this version)
   std::vector<std::string> series;    // each series' start as stored
   std::vector<ReponseLue> reponses;   // in the order they were written
@@ -38,10 +42,12 @@ struct JournalLu {
 // Résultats.txt, nothing otherwise.
 std::optional<std::filesystem::path> journalDe(const std::filesystem::path& fichier);
 
-JournalLu litJournal(const std::filesystem::path& chemin);
+// The reading stops early when *annule turns true (looked at every few
+// thousand rows): j is then left as it was and completeJournal returns false.
+JournalLu litJournal(const std::filesystem::path& chemin, const std::atomic<bool>* annule = nullptr);
 // Adds the rows written since j was read (the trainer only appends); an
 // error leaves j as it was, with erreur set.
-void completeJournal(JournalLu& j, const std::filesystem::path& chemin);
+bool completeJournal(JournalLu& j, const std::filesystem::path& chemin, const std::atomic<bool>* annule = nullptr);
 
 // "2026-03-14T10:05:09+01:00" read back; nothing when it does not read.
 std::optional<DateHeure> dateJournal(std::string_view texte, std::int16_t* decalage = nullptr);

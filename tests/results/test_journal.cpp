@@ -52,13 +52,17 @@ std::string lit(const fs::path& p) {
   return o.str();
 }
 
-// Writes n events through a writer and tells what stderr got: "N ligne(s), hors service|en service".
-std::string ecritEtRaconte(const fs::path& chemin, int n) {
+// Writes n events through a writer, handed over parLot at a time (each lot
+// written before the next), and tells what stderr got: "N ligne(s), hors service|en service".
+std::string ecritEtRaconte(const fs::path& chemin, int n, int parLot = 0) {
   CaptureErreurs capture;
   bool horsService = false;
   {
     EcrivainJournal ec(chemin);
-    for (int i = 1; i <= n; ++i) ec.ajoute(evenement(i));
+    for (int i = 1; i <= n; ++i) {
+      ec.ajoute(evenement(i));
+      if (parLot > 0 && i % parLot == 0) ec.attendVide();
+    }
     ec.attendVide();
     horsService = ec.horsService();
   }
@@ -71,6 +75,7 @@ struct Etat {
   std::string integrite;
   long long lignes = -1;
   long long version = -1, id = -1;
+  long long horsRang = -1;  // rows whose question number is not their place (the tests number events from 1)
 };
 
 // The journal as the next writer finds it (opened read-write, it rolls back
@@ -89,6 +94,7 @@ Etat etatDe(const fs::path& chemin, int drapeaux = SQLITE_OPEN_READONLY) {
   };
   un("PRAGMA integrity_check", [&](sqlite3_stmt* st) { e.integrite = reinterpret_cast<const char*>(sqlite3_column_text(st, 0)); });
   un("SELECT count(*) FROM reponse", [&](sqlite3_stmt* st) { e.lignes = sqlite3_column_int64(st, 0); });
+  un("SELECT count(*) FROM reponse WHERE question != id", [&](sqlite3_stmt* st) { e.horsRang = sqlite3_column_int64(st, 0); });
   un("PRAGMA user_version", [&](sqlite3_stmt* st) { e.version = sqlite3_column_int64(st, 0); });
   un("PRAGMA application_id", [&](sqlite3_stmt* st) { e.id = sqlite3_column_int64(st, 0); });
   sqlite3_close(db);
@@ -126,6 +132,7 @@ TEST_F(Journal, CreatesTheFolderAndTheFileMarkedAsOurs) {
 }
 
 TEST_F(Journal, KilledWhileWritingKeepsEveryCommittedEvent) {
+  constexpr int parTour = 5;  // handed over at once: the writer commits them in one or a few transactions
   for (int essai = 0; essai < 3; ++essai) {
     SCOPED_TRACE(essai);
     fs::remove_all(dossier);
@@ -135,12 +142,11 @@ TEST_F(Journal, KilledWhileWritingKeepsEveryCommittedEvent) {
     if (pid == 0) {
       close(tube[0]);
       EcrivainJournal ec(chemin);
-      // After each event written, its number goes to the parent: it is committed.
-      for (int i = 1;; ++i) {
-        ec.ajoute(evenement(i));
-        ec.ajoute(evenement(i));
+      // Once the events handed over are written, their count goes to the parent: they are committed.
+      for (int i = 0;; ++i) {
+        for (int k = 1; k <= parTour; ++k) ec.ajoute(evenement(i * parTour + k));
         ec.attendVide();
-        const int ecrits = 2 * i;
+        const int ecrits = (i + 1) * parTour;
         if (write(tube[1], &ecrits, sizeof ecrits) != sizeof ecrits) _exit(1);
       }
     }
@@ -158,7 +164,9 @@ TEST_F(Journal, KilledWhileWritingKeepsEveryCommittedEvent) {
     const Etat e = etatDe(chemin, SQLITE_OPEN_READWRITE);
     EXPECT_EQ(e.integrite, "ok");
     EXPECT_GE(e.lignes, dernier);
-    EXPECT_LE(e.lignes, dernier + 2) << "only the events in flight can be there or not";
+    EXPECT_LE(e.lignes, dernier + parTour) << "only the events handed over last can be there or not";
+    // Whole transactions or nothing: the rows are the first events, in order, without a gap.
+    EXPECT_EQ(e.horsRang, 0);
   }
 }
 
@@ -204,7 +212,7 @@ TEST_F(Journal, AFullDiskCostsOneLineAndKeepsWhatWasWritten) {
     std::signal(SIGXFSZ, SIG_IGN);  // writing past the limit fails with EFBIG
     const rlimit limite{16384, 16384};
     setrlimit(RLIMIT_FSIZE, &limite);
-    return ecritEtRaconte(chemin, 2000);
+    return ecritEtRaconte(chemin, 2000, 50);  // a lot goes in one transaction: several lots, some fit
   });
   EXPECT_EQ(r.substr(0, r.find('\n')), "1 ligne(s), hors service") << r;
   const Etat e = etatDe(chemin);
