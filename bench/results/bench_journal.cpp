@@ -1,8 +1,10 @@
-// One event's write to the answers journal on the writer thread (a
-// transaction of its own, synchronous=FULL: the journal file and the
+// One event's write to the answers journal on the writer thread (alone in
+// its transaction, synchronous=FULL: the journal file and the
 // database flushed to disk), with the disk quiet and then kept busy by a
 // loop of `dd conv=fsync`; and what the window's thread pays to hand an
-// event over. Prints median and worst of each.
+// event over. Prints median and worst of each; then the writer's events per
+// second, one event at a time (a transaction each) and a queue of 100
+// handed over at once (written in one transaction, or a few).
 //
 //   bench_journal [events] [folder]    (folder: on the disk to measure, /var/tmp by default)
 #include <signal.h>
@@ -62,6 +64,31 @@ std::pair<Figures, Figures> mesure(const fs::path& dossier, int evenements) {
   return {figures(ecritures), figures(remises)};
 }
 
+// Events per second through the writer: handed over `parFile` at a time,
+// each batch written before the next (a queue of parFile events waiting).
+double debit(const fs::path& dossier, int evenements, int parFile) {
+  fs::remove_all(dossier / "Solfegarium");
+  fs::create_directories(dossier / "Solfegarium");
+  EcrivainJournal ecrivain(dossier / "Solfegarium" / "Réponses.sqlite");
+  EvenementReponse e{"2026-03-14T10:00:00+01:00", 1, 1, 1, 5, GenreEvenement::fausse, 17, 1000,
+                     "2026-03-14T10:00:01+01:00"};
+  ecrivain.ajoute(e);  // the journal created before the clock starts
+  ecrivain.attendVide();
+  const auto t0 = Horloge::now();
+  for (int i = 0; i < evenements; ++i) {
+    e.question = 1 + i % 30000;
+    ecrivain.ajoute(e);
+    if ((i + 1) % parFile == 0) ecrivain.attendVide();
+  }
+  ecrivain.attendVide();
+  return evenements / std::chrono::duration<double>(Horloge::now() - t0).count();
+}
+
+void afficheDebits(const fs::path& dossier, const char* cas) {
+  std::printf("%s : débit du fil d'écriture  un à la fois %.0f événements/s, par file de 100 %.0f événements/s\n", cas,
+              debit(dossier, 300, 1), debit(dossier, 20000, 100));
+}
+
 void affiche(const char* cas, const std::pair<Figures, Figures>& f) {
   std::printf("%s : écriture sur le fil d'écriture  médiane %.2f ms, pire %.2f ms\n", cas, f.first.medianeMs,
               f.first.pireMs);
@@ -77,6 +104,7 @@ int main(int argc, char** argv) {
   const fs::path dossier = modele;
   std::printf("%d événements, un à la fois, dans %s\n", evenements, dossier.c_str());
   affiche("disque calme", mesure(dossier, evenements));
+  afficheDebits(dossier, "disque calme");
 
   // The disk kept busy: 64 MB written and flushed again and again beside the journal.
   const pid_t charge = fork();
@@ -90,6 +118,7 @@ int main(int argc, char** argv) {
   setpgid(charge, charge);
   usleep(500'000);  // the first dd under way
   affiche("disque occupé (dd conv=fsync en boucle)", mesure(dossier, evenements));
+  afficheDebits(dossier, "disque occupé (dd conv=fsync en boucle)");
   kill(-charge, SIGKILL);
   waitpid(charge, nullptr, 0);
   fs::remove_all(dossier);

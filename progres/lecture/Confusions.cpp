@@ -77,7 +77,7 @@ Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const F
     std::vector<std::vector<std::uint32_t>> questions(j.journal->series.size());
     const auto& reponses = j.journal->reponses;
     for (std::size_t i = 0; i < reponses.size(); ++i) {
-      if (i % 65536 == 65535 && abandonne()) return c;
+      if (i % 4096 == 4095 && abandonne()) return c;
       const ReponseLue& r = reponses[i];
       if (!filtre.garde(r)) continue;
       ++c.evenements;

@@ -65,7 +65,7 @@ struct Confusions {
   std::int64_t evenements = 0;  // events kept by the filter
 };
 
-// Stops early when *annule turns true (looked at every 65,536 events), with
+// Stops early when *annule turns true (looked at every 4,096 events), with
 // what was counted so far: the caller, who asked for the stop, drops it.
 Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const FiltreReponses& filtre = {},
                              const std::atomic<bool>* annule = nullptr);

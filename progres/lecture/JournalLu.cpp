@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 #include <unordered_map>
 
 #include "Calendrier.h"
 #include "EnteteJournal.h"
 #include "LectureJournal.h"
+#include "TranchesJournal.h"
 
 namespace fs = std::filesystem;
 
@@ -38,38 +40,6 @@ JournalLu litJournal(const fs::path& chemin, const std::atomic<bool>* annule) {
   return j;
 }
 
-namespace {
-std::string_view texte(sqlite3_stmt* s, int i) {
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-  return p == nullptr ? std::string_view() : std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
-}
-
-bool dans(long long v, long long min, long long max) { return v >= min && v <= max; }
-
-// One row as the reader keeps it; nothing when a value does not read.
-std::optional<ReponseLue> ligneLue(sqlite3_stmt* s) {
-  const auto date = lisDateDecalee(texte(s, 8));
-  const auto genre = evenementNomme(texte(s, 5));
-  const long long question = sqlite3_column_int64(s, 1), exercice = sqlite3_column_int64(s, 2),
-                  niveau = sqlite3_column_int64(s, 3), demande = sqlite3_column_int64(s, 4),
-                  repondu = sqlite3_column_int64(s, 6), temps = sqlite3_column_int64(s, 7);
-  if (!date || !genre || !dans(question, 1, 32767) || !dans(exercice, 1, 6) || !dans(niveau, 1, 2) ||
-      !dans(demande, 1, 24) || !dans(repondu, 0, 24) || !dans(temps, 0, INT32_MAX))
-    return std::nullopt;
-  ReponseLue l;
-  l.date = date->secondesLocales();
-  l.decalage = static_cast<std::int16_t>(date->decalageMinutes);
-  l.question = static_cast<std::int16_t>(question);
-  l.exercice = static_cast<std::int8_t>(exercice);
-  l.niveau = static_cast<std::int8_t>(niveau);
-  l.demande = static_cast<std::int8_t>(demande);
-  l.repondu = static_cast<std::int8_t>(repondu);
-  l.genre = *genre;
-  l.tempsMs = sqlite3_column_type(s, 7) == SQLITE_NULL ? -1 : static_cast<std::int32_t>(temps);
-  return l;
-}
-}  // namespace
-
 bool completeJournal(JournalLu& j, const fs::path& chemin, const std::atomic<bool>* annule) {
   j.erreur.reset();
   j.absent = false;
@@ -83,60 +53,48 @@ bool completeJournal(JournalLu& j, const fs::path& chemin, const std::atomic<boo
     return true;
   }
   if (o.remarque) j.remarque = chemin.string() + " : " + *o.remarque;
-  // The file is read once, in order, straight from its pages.
-  o.base.execute("PRAGMA mmap_size = 1073741824");
-  // Everything read in one read transaction: rows added meanwhile wait for the next reading.
-  if (!o.base.execute("BEGIN")) {
+  // The last row now: rows added meanwhile wait for the next reading.
+  const auto dernier = o.base.valeur("SELECT max(id) FROM reponse");
+  if (!dernier) {
     j.erreur = chemin.string() + " : " + o.base.erreur();
     return true;
   }
-  // Room for every row at once, rather than growing (and copying) step by step.
-  if (const auto dernier = o.base.valeur("SELECT max(id) FROM reponse"); dernier && *dernier > j.dernierId)
-    j.reponses.reserve(j.reponses.size() + static_cast<std::size_t>(std::min<long long>(*dernier - j.dernierId, 1LL << 26)));
-  Requete r(o.base,
-            "SELECT serie, question, exercice, niveau, ton_demande, evenement, ton_repondu, temps_ms, date, id"
-            " FROM reponse WHERE id > ? ORDER BY id");
-  if (!r) {
-    j.erreur = chemin.string() + " : " + o.base.erreur();
-    return true;
-  }
-  sqlite3_stmt* s = r.get();
-  sqlite3_bind_int64(s, 1, j.dernierId);
+  if (*dernier <= j.dernierId) return true;
+  // Room for every row at once, rather than growing (and copying) step by step
+  // (pages never written take no memory: a file with gaps in its ids costs nothing).
+  j.reponses.reserve(j.reponses.size() + static_cast<std::size_t>(std::min<long long>(*dernier - j.dernierId, 1LL << 24)));
   const std::size_t avant = j.reponses.size(), seriesAvant = j.series.size(), ignoreesAvant = j.ignorees;
-  const std::int64_t dernierAvant = j.dernierId;
   auto& indices = j.indicesSeries;
-  std::string derniere;
-  std::int32_t derniereIndice = -1;
-  bool abandonnee = false;
-  int rc;
-  for (std::uint32_t n = 1; (rc = sqlite3_step(s)) == SQLITE_ROW; ++n) {
-    if (annule != nullptr && n % 4096 == 0 && annule->load(std::memory_order_relaxed)) {
-      abandonnee = true;
-      break;
+  std::vector<std::int32_t> globales;
+  // The connection that checked the file (or its private copy) names the file the readers open.
+  const fs::path lu = sqlite3_db_filename(o.base.get(), "main");
+  constexpr std::int64_t taille = 32768;
+  const unsigned fils = *dernier - j.dernierId > 2 * taille ? std::min(4u, std::thread::hardware_concurrency()) : 0;
+  const bool fini = lisEnTranches(lu, j.dernierId, *dernier, taille, fils, annule, [&](TrancheJournal& t) {
+    if (t.erreur) {
+      j.erreur = chemin.string() + " : " + *t.erreur;
+      return false;
     }
-    j.dernierId = sqlite3_column_int64(s, 9);
-    auto l = ligneLue(s);
-    if (!l) {
-      ++j.ignorees;
-      continue;
+    globales.clear();
+    for (std::string& serie : t.series) {
+      const auto [it, nouvelle] = indices.try_emplace(serie, static_cast<std::int32_t>(j.series.size()));
+      if (nouvelle) j.series.push_back(std::move(serie));
+      globales.push_back(it->second);
     }
-    const std::string_view serie = texte(s, 0);
-    if (serie != derniere) {  // the events of a series mostly follow each other
-      derniere = serie;
-      const auto [it, nouvelle] = indices.try_emplace(derniere, static_cast<std::int32_t>(j.series.size()));
-      if (nouvelle) j.series.push_back(derniere);
-      derniereIndice = it->second;
+    for (ReponseLue& l : t.lignes) {
+      l.serie = globales[static_cast<std::size_t>(l.serie)];
+      j.reponses.push_back(l);
     }
-    l->serie = derniereIndice;
-    j.reponses.push_back(*l);
-  }
-  if (abandonnee || rc != SQLITE_DONE) {
-    if (!abandonnee) j.erreur = chemin.string() + " : " + sqlite3_errmsg(o.base.get());
+    j.ignorees += t.ignorees;
+    return true;
+  });
+  if (!fini) {
     for (std::size_t i = seriesAvant; i < j.series.size(); ++i) indices.erase(j.series[i]);
     j.reponses.resize(avant);
     j.series.resize(seriesAvant);
     j.ignorees = ignoreesAvant;
-    j.dernierId = dernierAvant;
+    return j.erreur.has_value();  // an error is an answer; a stop asked is not
   }
-  return !abandonnee;
+  j.dernierId = *dernier;
+  return true;
 }
