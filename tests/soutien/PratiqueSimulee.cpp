@@ -116,7 +116,8 @@ void ecritPratique(const std::filesystem::path& chemin, const std::vector<Evenem
   JournalOuvert j = ouvreJournalEcriture(chemin);
   if (j.erreur) throw std::runtime_error(*j.erreur);
   if (!j.base.execute("BEGIN")) throw std::runtime_error(j.base.erreur());
+  InsertionJournal insertion(j.base);
   for (const auto& e : evenements)
-    if (!ecritEvenement(j.base, e)) throw std::runtime_error(j.base.erreur());
+    if (!insertion.ecrit(e)) throw std::runtime_error(j.base.erreur());
   if (!j.base.execute("COMMIT")) throw std::runtime_error(j.base.erreur());
 }
