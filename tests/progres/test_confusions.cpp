@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Calendrier.h"
 #include "Confusions.h"
 #include "DossierTemporaire.h"
 #include "Exercices.h"
@@ -163,8 +164,16 @@ TEST(JournalLu, DatesReadBackAndWrittenAgain) {
     ASSERT_TRUE(d) << t;
     EXPECT_EQ(texteDateJournal(d->cle(), decalage), t);
   }
-  for (const char* t : {"", "2026-03-01 10:00:00+01:00", "2026-13-01T10:00:00+01:00", "2026-03-01T10:00:00Z"})
+  for (const char* t : {"", "2026-03-01 10:00:00+01:00", "2026-13-01T10:00:00+01:00", "2026-03-01T10:00:00Z",
+                        "2026-03-01T24:00:00+01:00", "2026-03-01T10:00:00+15:00", "2026-03-01T10:0a:00+01:00"})
     EXPECT_FALSE(dateJournal(t)) << t;
+  // One instant written at three offsets, across midnight and the year's end.
+  for (const char* t : {"2026-01-01T00:30:00+01:00", "2025-12-31T23:30:00+00:00", "2025-12-31T18:00:00-05:30"}) {
+    const auto d = lisDateDecalee(t);
+    ASSERT_TRUE(d) << t;
+    EXPECT_EQ(d->secondesUtc(), (DateDecalee{2025, 12, 31, 23, 30, 0, 0}.secondesLocales())) << t;
+    EXPECT_EQ(texteDateDecalee(*d), t);
+  }
 }
 
 namespace {
