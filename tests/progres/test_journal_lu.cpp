@@ -19,6 +19,7 @@
 #include "DansEnfant.h"
 #include "DossierTemporaire.h"
 #include "EnteteJournal.h"
+#include "JournalEssai.h"
 #include "JournalLu.h"
 #include "LectureJournal.h"
 #include "SansAffichage.h"
@@ -28,21 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-EvenementReponse evenement(int n) {
-  EvenementReponse e;
-  e.serie = "2026-03-14T10:00:00+01:00";
-  e.question = n;
-  e.exercice = 1;
-  e.niveau = 1;
-  e.tonDemande = n % 24 + 1;
-  e.genre = n % 3 == 0 ? GenreEvenement::question : GenreEvenement::fausse;
-  if (e.genre == GenreEvenement::fausse) {
-    e.tonRepondu = (n + 5) % 24 + 1;
-    e.tempsMs = n;
-  }
-  e.date = "2026-03-14T10:00:01+01:00";
-  return e;
-}
+EvenementReponse evenement(int n) { return evenementEssai(n); }
 
 std::string lit(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -85,27 +72,7 @@ void tueEnPleineEcriture(const fs::path& chemin, int engages, int enCours) {
   ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << statut;
 }
 
-struct Etat {
-  std::string integrite;
-  long long lignes = -1;
-};
-
-Etat etatDe(const fs::path& chemin) {
-  Etat e;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(chemin.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-      e.integrite = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM reponse", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      e.lignes = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return e;
-}
+EtatJournal etatDe(const fs::path& chemin) { return etatJournal(chemin); }
 
 // What the companion's reader got: "N événements" and its remark, or its error.
 std::string resumeLecture(const fs::path& chemin) {
@@ -165,13 +132,15 @@ class JournalChaud : public ::testing::Test {
   fs::path tmp = temporaire.chemin / "tmp";  // the readers' temporary folder
 };
 
+// One way to read the journal and what it must give.
+struct CasLecture {
+  const char* nom;
+  std::function<std::string(const JournalChaud&)> lis;
+  std::string attendu;
+};
+
 TEST_F(JournalChaud, AWritableJournalIsRolledBackInPlaceAndReadWhole) {
-  struct Cas {
-    const char* nom;
-    std::function<std::string(const JournalChaud&)> lis;
-    std::string attendu;
-  };
-  const Cas cas[] = {
+  const CasLecture cas[] = {
       {"in this process", [](const JournalChaud& t) { return resumeLecture(t.chemin); },
        std::to_string(engages) + " événements ; " + chemin.string() +
            " : le programme a été arrêté au milieu d'une écriture ; SQLite a annulé cette écriture inachevée dans "
@@ -181,7 +150,7 @@ TEST_F(JournalChaud, AWritableJournalIsRolledBackInPlaceAndReadWhole) {
            " : le programme a été arrêté au milieu d'une écriture ; SQLite a annulé cette écriture inachevée dans "
            "le fichier, aucun événement enregistré n'est perdu.\n"},
   };
-  for (const Cas& c : cas) {
+  for (const CasLecture& c : cas) {
     SCOPED_TRACE(c.nom);
     if (!fs::exists(journalChaud(chemin))) {
       fs::remove(chemin);
@@ -190,7 +159,7 @@ TEST_F(JournalChaud, AWritableJournalIsRolledBackInPlaceAndReadWhole) {
     }
     EXPECT_EQ(c.lis(*this), c.attendu);
     EXPECT_FALSE(fs::exists(journalChaud(chemin))) << "rolled back: the hot journal is gone";
-    const Etat e = etatDe(chemin);
+    const EtatJournal e = etatDe(chemin);
     EXPECT_EQ(e.integrite, "ok");
     EXPECT_EQ(e.lignes, engages);
     EXPECT_EQ(fichiersDans(dossier), 2u) << "nothing created beside the file";
@@ -207,18 +176,13 @@ TEST_F(JournalChaud, AReadOnlyJournalIsReadOnAPrivateCopyAndLeftAsItWas) {
                                " : le programme a été arrêté au milieu d'une écriture ; le fichier ne pouvant être "
                                "écrit, il est lu sur une copie privée où SQLite a annulé cette écriture inachevée "
                                "(le fichier reste tel quel), aucun événement enregistré n'est perdu";
-  struct Cas {
-    const char* nom;
-    std::function<std::string(const JournalChaud&)> lis;
-    std::string attendu;
-  };
-  const Cas cas[] = {
+  const CasLecture cas[] = {
       {"in this process", [](const JournalChaud& t) { return resumeLecture(t.chemin); },
        std::to_string(engages) + " événements ; " + remarque},
       {"--csv-reponses", [](const JournalChaud& t) { return resumeCsv(t.resultats, t.sorties / "r.csv"); },
        "statut 0, " + std::to_string(engages) + " lignes ; tonalites-progres: " + remarque + ".\n"},
   };
-  for (const Cas& c : cas) {
+  for (const CasLecture& c : cas) {
     SCOPED_TRACE(c.nom);
     // As a user who may not write there (tests run as root, who may).
     const std::string r = dansEnfant(

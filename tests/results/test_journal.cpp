@@ -23,6 +23,7 @@
 #include "DossierTemporaire.h"
 #include "EcrivainJournal.h"
 #include "EnteteJournal.h"
+#include "JournalEssai.h"
 #include "SchemaJournal.h"
 
 namespace fs = std::filesystem;
@@ -30,19 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 EvenementReponse evenement(int n, const std::string& serie = "2026-03-14T10:00:00+01:00") {
-  EvenementReponse e;
-  e.serie = serie;
-  e.question = n;
-  e.exercice = 1;
-  e.niveau = 1;
-  e.tonDemande = n % 24 + 1;
-  e.genre = n % 2 == 0 ? GenreEvenement::question : GenreEvenement::fausse;
-  if (e.genre == GenreEvenement::fausse) {
-    e.tonRepondu = (n + 3) % 24 + 1;
-    e.tempsMs = n;
-  }
-  e.date = serie;
-  return e;
+  return evenementEssai(n, serie);
 }
 
 std::string lit(const fs::path& p) {
@@ -71,35 +60,9 @@ std::string ecritEtRaconte(const fs::path& chemin, int n, int parLot = 0) {
   return r;
 }
 
-struct Etat {
-  std::string integrite;
-  long long lignes = -1;
-  long long version = -1, id = -1;
-  long long horsRang = -1;  // rows whose question number is not their place (the tests number events from 1)
-};
+using Etat = EtatJournal;
 
-// The journal as the next writer finds it (opened read-write, it rolls back
-// what a killed writer left half done), or as a reader does.
-Etat etatDe(const fs::path& chemin, int drapeaux = SQLITE_OPEN_READONLY) {
-  Etat e;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(chemin.c_str(), &db, drapeaux, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return e;
-  }
-  const auto un = [db](const char* sql, auto&& lire) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) lire(st);
-    sqlite3_finalize(st);
-  };
-  un("PRAGMA integrity_check", [&](sqlite3_stmt* st) { e.integrite = reinterpret_cast<const char*>(sqlite3_column_text(st, 0)); });
-  un("SELECT count(*) FROM reponse", [&](sqlite3_stmt* st) { e.lignes = sqlite3_column_int64(st, 0); });
-  un("SELECT count(*) FROM reponse WHERE question != id", [&](sqlite3_stmt* st) { e.horsRang = sqlite3_column_int64(st, 0); });
-  un("PRAGMA user_version", [&](sqlite3_stmt* st) { e.version = sqlite3_column_int64(st, 0); });
-  un("PRAGMA application_id", [&](sqlite3_stmt* st) { e.id = sqlite3_column_int64(st, 0); });
-  sqlite3_close(db);
-  return e;
-}
+Etat etatDe(const fs::path& chemin, int drapeaux = SQLITE_OPEN_READONLY) { return etatJournal(chemin, drapeaux); }
 
 // A SQLite database made by hand: its pragmas and one table of another program.
 void baseEtrangere(const fs::path& chemin, long long id, long long version) {
