@@ -209,6 +209,18 @@ TEST_F(JournalChaud, AReadOnlyJournalIsReadOnAPrivateCopyAndLeftAsItWas) {
   EXPECT_EQ(etatDe(chemin).lignes, engages);
 }
 
+TEST_F(JournalChaud, ALaterVersionsJournalIsNeverRolledBack) {
+  // The same file marked by a later version (user_version, big-endian at byte 60): refused on its header alone.
+  std::string octets = lit(chemin);
+  octets[63] = static_cast<char>(versionJournal + 1);
+  ecritOctets(chemin, octets);
+  const std::string journalOctets = lit(journalChaud(chemin));
+  EXPECT_EQ(resumeLecture(chemin), "erreur : " + chemin.string() + " : écrit par une version plus récente du programme (schéma " +
+                                       std::to_string(versionJournal + 1) + ")");
+  EXPECT_EQ(lit(chemin), octets);
+  EXPECT_EQ(lit(journalChaud(chemin)), journalOctets) << "the hot journal is left for the program that wrote it";
+}
+
 // The one rule of the journal's header, given to the writer (which creates,
 // adopts, writes or refuses and leaves the file as it was) and to the reader.
 TEST(EnteteJournal, EachKindOfFileToTheWriterAndTheReader) {
