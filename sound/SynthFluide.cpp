@@ -12,6 +12,7 @@
 
 #include "Diagnostic.h"
 #include "JournauxSon.h"
+#include "MessagesFluide.h"
 #include "RelaisBibliotheques.h"
 #include "Systeme.h"
 
@@ -43,6 +44,16 @@ std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r, Diagnosti
     s->finitChargement(charge);
     if (!charge) return nullptr;
   } else {
+    if (std::find(r.pilotes.begin(), r.pilotes.end(), "pulseaudio") != r.pilotes.end()) {
+      SynthFluide* brut = s.get();
+      RenduFigures::Reglages rr;
+      rr.frequence = r.frequence;
+      s->rendu_ = std::make_unique<RenduFigures>(
+          [brut]() -> fluid_synth_t* {
+            return brut->synthPret_.load(std::memory_order_acquire) ? brut->synth_ : nullptr;
+          },
+          r.horloge, rr);
+    }
     // The output first: it is what tells whether there is a device. Until
     // the synthesiser exists (its creation takes a few milliseconds, behind
     // the shown window with the soundfont's load), the output renders silence.
@@ -162,13 +173,14 @@ bool SynthFluide::ouvrePilote(Diagnostic& diag) {
     diag.etape("sortie audio " + nom);
     if (nom == "pulseaudio") {
       nouveauCalage(nom);
-      auto flux = std::make_unique<FluxPulse>(static_cast<FluxPulse::Source&>(*this), reglages_.horloge,
-                                              FluxPulse::Reglages{reglages_.frequence, reglages_.cible});
+      auto flux = std::make_unique<FluxPulse>(reglages_.horloge, FluxPulse::Reglages{reglages_.frequence, reglages_.cible});
       std::string raison;
       if (flux->ouvre(reglages_.borneOuverture, raison)) {
         flux_ = std::move(flux);
+        if (rendu_) rendu_->branche(flux_.get());
         pilote_ = nom;
         muet_ = false;
+        pulse_ = true;
         rend_ = true;
         return true;
       }
@@ -192,6 +204,8 @@ bool SynthFluide::ouvrePilote(Diagnostic& diag) {
 
 void SynthFluide::fermeAudio() {
   rend_ = false;
+  pulse_ = false;
+  if (rendu_) rendu_->branche(nullptr);  // it writes no more to the stream
   flux_.reset();  // its thread stops before this returns
   if (driver_ != nullptr) delete_fluid_audio_driver(driver_);  // likewise
   driver_ = nullptr;
@@ -208,8 +222,26 @@ SortieAudio::Signaux SynthFluide::signaux() const {
 
 bool SynthFluide::veille() {
   if (!flux_) return false;
+  if (rendu_) rendu_->vide();  // nothing written after the flush
   flux_->veille();
   return true;
+}
+
+void SynthFluide::muette(bool m) {
+  muet_ = m;
+  // Stalled: what the server still holds would play late.
+  if (m && rendu_) rendu_->vide();
+}
+
+bool SynthFluide::joueFigure(const Partition& p, std::chrono::nanoseconds) {
+  if (!rendu_ || reglages_.pilotes.empty()) return false;
+  if (!pulse_.load()) return rend_.load() ? false : true;  // ALSA: message by message; closed: silent
+  if (!muet_.load()) rendu_->joue(p);
+  return true;
+}
+
+void SynthFluide::coupe() {
+  if (rendu_ && pulse_.load()) rendu_->coupe();
 }
 
 void SynthFluide::reveil() {
@@ -218,8 +250,6 @@ void SynthFluide::reveil() {
     std::lock_guard<std::mutex> l(verrou_);
     file_.clear();  // nothing from before the pause
   }
-  // The heard position stood still while corked: the next request maps anew.
-  recale_ = true;
   muet_ = false;
   flux_->reveil();
 }
@@ -246,6 +276,13 @@ void SynthFluide::nouveauCalage(const std::string& pilote) {
 void SynthFluide::laisseFinir() {
   // Called on the output's worker, never on the GUI thread: short real
   // sleeps, bounded on the owner's clock.
+  if (pulse_.load() && rendu_) {
+    // The closing fade written, then heard: the stream's target and the fade.
+    if (rendu_->attendRepos(std::chrono::milliseconds(200)))
+      std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::milliseconds>(reglages_.cible) +
+                                  RenduFigures::Reglages{}.fondu);
+    return;
+  }
   const auto limite = reglages_.horloge() + std::chrono::milliseconds(static_cast<int>(latenceMs()) + 200);
   while (rend_ && reglages_.horloge() < limite) {
     {
@@ -259,17 +296,10 @@ void SynthFluide::laisseFinir() {
 SynthFluide::~SynthFluide() {
   if (chargeur_.joinable()) chargeur_.join();  // the load cannot be interrupted: tens of ms
   if (driver_ != nullptr || flux_) {
-    // Let the last scheduled messages (the closing All Notes Off) be heard.
-    const int attenteMax = static_cast<int>(latenceMs()) + 200;
-    for (int attendu = 0; attendu < attenteMax; attendu += 5) {
-      {
-        std::lock_guard<std::mutex> l(verrou_);
-        if (file_.empty()) break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // on the worker, not the GUI thread
-    }
-    fermeAudio();  // the driver before the synthesiser it renders
+    laisseFinir();  // the closing All Notes Off heard
+    fermeAudio();   // the driver before the synthesiser it renders
   }
+  rendu_.reset();  // its thread ends before the synthesiser goes
   if (synth_ != nullptr) delete_fluid_synth(synth_);
   if (settings_ != nullptr) delete_fluid_settings(settings_);
 }
@@ -278,24 +308,10 @@ CalageSon::Reglages SynthFluide::reglagesCalage(const std::string& pilote) const
   CalageSon::Reglages c;
   c.frequence = reglages_.frequence;
   c.avance = reglages_.latenceEchantillons();
-  if (pilote == "pulseaudio") {
-    // Readings are the frame heard at each request, from the stream's own
-    // latency: exact, so each one counts (no window), and a drop is the
-    // output really falling behind.
-    c.avance = static_cast<std::int64_t>(reglages_.avancePulse.count()) * reglages_.frequence / 1000;
-    c.fenetre = std::chrono::nanoseconds(0);
-    c.tampon = std::chrono::hours(1);
-    return c;
-  }
   // What the driver holds ahead of the ear when it calls: ALSA's buffer of
-  // every period; PulseAudio's stream one period only (FluidSynth asks for a
-  // target length of one period), so there a call late by more than a
-  // period means the output ran dry, and the mapping must follow at once:
-  // taken for a mere late wake-up, the drop was followed a second later
-  // only, and a note placed meanwhile came that much late (25 ms under a
-  // compile load).
-  const int periodes = pilote == "pulseaudio" ? 1 : reglages_.periodes;
-  c.tampon = std::chrono::nanoseconds(std::int64_t{1'000'000'000} * reglages_.taillePeriode * periodes /
+  // every period (offline: the same, unused).
+  (void)pilote;
+  c.tampon = std::chrono::nanoseconds(std::int64_t{1'000'000'000} * reglages_.taillePeriode * reglages_.periodes /
                                       reglages_.frequence);
   return c;
 }
@@ -307,6 +323,12 @@ void SynthFluide::envoiePrevu(std::uint32_t message, std::chrono::nanoseconds pr
   // a message then is dropped (the figure waits for the load beforehand,
   // bounded, attendPret).
   if (!reglages_.pilotes.empty() && !synthPret_.load(std::memory_order_acquire)) return;
+  if (pulse_.load()) {
+    // Figures come whole (joueFigure): a single message here is the end's
+    // All Notes Off, which ends what is queued.
+    if ((message & 0xF0) == 0xB0 && (message >> 8 & 0x7F) == 123) coupe();
+    return;
+  }
   const auto envoi = std::min(prevu, systeme().monotone());
   std::lock_guard<std::mutex> l(verrou_);
   if (!reglages_.pilotes.empty() && (!rend_ || muet_)) return;  // no driver renders now
@@ -338,60 +360,7 @@ void SynthFluide::appliqueEcheances(std::chrono::nanoseconds rendu) {
       dus[n++] = e.message;
     }
   }
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::uint32_t m = dus[k];
-    const int statut = static_cast<int>(m & 0xFF);
-    const int canal = statut & 0x0F;
-    const int d1 = static_cast<int>(m >> 8 & 0x7F);
-    const int d2 = static_cast<int>(m >> 16 & 0x7F);
-    switch (statut & 0xF0) {
-      case 0x90:
-        if (d2 > 0) {
-          fluid_synth_noteon(synth_, canal, d1, d2);
-          break;
-        }
-        [[fallthrough]];
-      case 0x80:
-        fluid_synth_noteoff(synth_, canal, d1);
-        break;
-      case 0xB0:
-        fluid_synth_cc(synth_, canal, d1, d2);
-        break;
-      case 0xC0:
-        fluid_synth_program_change(synth_, canal, d1);
-        break;
-      case 0xE0:
-        fluid_synth_pitch_bend(synth_, canal, d1 | d2 << 7);
-        break;
-      default:
-        break;
-    }
-  }
-  }
-}
-
-void SynthFluide::remplit(float* entrelace, int trames, std::int64_t premiere, std::int64_t entendue,
-                          std::chrono::nanoseconds maintenant) {
-  (void)premiere;  // rendus_ counts the same frames: this stream is its only renderer
-  if (recale_.exchange(false)) {
-    // After an uncork: the heard position stood still meanwhile.
-    std::lock_guard<std::mutex> l(verrou_);
-    calage_ = std::make_unique<CalageSon>(reglagesCalage(pilote_), maintenant);
-    calage_->observe(rendus_.load(), maintenant);
-  }
-  if (entendue >= 0) calage_->observe(entendue, maintenant);
-  if (!synthPret_.load(std::memory_order_acquire)) {  // silence until the soundfont is loaded
-    std::fill(entrelace, entrelace + 2 * trames, 0.0f);
-    rendus_ += trames;
-    return;
-  }
-  for (int fait = 0; fait < trames;) {
-    const int k = std::min(bloc, trames - fait);
-    appliqueEcheances(maintenant);
-    float* o = entrelace + 2 * fait;
-    fluid_synth_write_float(synth_, k, o, 0, 2, o, 1, 2);
-    rendus_ += k;
-    fait += k;
+  for (std::size_t k = 0; k < n; ++k) appliqueMessage(synth_, dus[k]);
   }
 }
 

@@ -14,10 +14,11 @@
 // not wait for them (tens of ms); a figure waits for them instead, bounded
 // (attendSoundfont).
 //
-// On PulseAudio the output is our own stream (FluxPulse): the server's
-// requests drive the rendering, and its latency says which sample is heard
-// when, so each message is placed on the sample heard at its due time. On
-// ALSA (no sound server) FluidSynth's own driver renders.
+// On PulseAudio the output is our own stream (FluxPulse): each fixed figure
+// is rendered whole, ahead, by one thread (RenduFigures) and written into it,
+// so that the server holds every note of it at its place; single messages
+// there only end what is queued (All Notes Off: a short fade). On ALSA (no
+// sound server) FluidSynth's own driver renders, message by message.
 //
 // Offline (no driver list), nothing renders by itself: whoever calls rend()
 // drives the clock, and time 0 of the sample clock is the moment of creation
@@ -37,6 +38,7 @@
 #include "CalageSon.h"
 #include "FluxPulse.h"
 #include "Instrument.h"
+#include "RenduFigures.h"
 #include "ServicesSon.h"
 #include "SortieAudio.h"
 
@@ -89,7 +91,7 @@ struct ReglagesSynth {
   int latenceEchantillons() const { return taillePeriode + taillePeriode / 2; }
 };
 
-class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::Source {
+class SynthFluide : public Instrument, public SortieAudio {
  public:
   // Null when the soundfont is missing, unreadable or not a SoundFont (with
   // drivers; offline: when it does not load) or, with drivers, none opens.
@@ -112,6 +114,10 @@ class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::So
   // that, the note starts late and CalageSon shifts the rest of its figure.
   void envoiePrevu(std::uint32_t message, std::chrono::nanoseconds prevu) override;
   SortieAudio* audio() override { return reglages_.pilotes.empty() ? nullptr : this; }
+  // On our PulseAudio stream: rendered ahead and written whole (silent while
+  // the stream is closed or stalled). Elsewhere: false, message by message.
+  bool joueFigure(const Partition& p, std::chrono::nanoseconds debut) override;
+  void coupe() override;
 
   // SortieAudio: the driver's life (see SortieAudio.h).
   bool ouvreAudio(Diagnostic& diag) override { return ouvrePilote(diag); }
@@ -124,7 +130,7 @@ class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::So
   Signaux signaux() const override;
   bool veille() override;
   void reveil() override;
-  void muette(bool m) override { muet_ = m; }
+  void muette(bool m) override;
   Pret attendPret(std::chrono::nanoseconds borne) override;
   std::string pourquoiJamais() const override;
 
@@ -146,8 +152,6 @@ class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::So
   void finitChargement(bool charge, std::string pourquoi = "");
   void chargeEnFond();
   bool ouvrePilote(Diagnostic& diag);
-  void remplit(float* entrelace, int trames, std::int64_t premiere, std::int64_t entendue,
-               std::chrono::nanoseconds maintenant) override;
   static int rappelAudio(void* donnees, int len, int nfx, float* fx[], int nout, float* out[]);
   void appliqueEcheances(std::chrono::nanoseconds maintenant);
   // The mapping for an output through `pilote` ("" offline), with sample
@@ -165,9 +169,12 @@ class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::So
   fluid_synth_t* synth_ = nullptr;
   fluid_audio_driver_t* driver_ = nullptr;  // FluidSynth's driver (ALSA)
   std::unique_ptr<FluxPulse> flux_;         // or our stream; either one is the worker's
+  // Renders the figures for our stream, from creation to the end (null
+  // without PulseAudio in the list).
+  std::unique_ptr<RenduFigures> rendu_;
+  std::atomic<bool> pulse_{false};  // our stream is open: figures go to it
   std::atomic<bool> rend_{false};  // a driver is open and renders
   std::atomic<bool> muet_{false};  // the output is stalled: messages are dropped
-  std::atomic<bool> recale_{false};  // the next rendering starts a new mapping (after an uncork)
   // synth_ exists with its soundfont loaded: until then nothing renders
   // through the synthesiser (with a driver, made behind the open output).
   std::atomic<bool> synthPret_{false};
