@@ -62,7 +62,8 @@ class FluxPulse {
   bool ouvre(std::chrono::nanoseconds borne, std::string& raison);
 
   bool perdu() const { return perdu_.load(); }
-  // Clock time of the server's last request for data (of the opening when none yet).
+  // Clock time of the server's last sign of progress: a request for data or a
+  // timing report whose read index moved (the opening when none yet).
   std::chrono::nanoseconds derniereDemande() const { return std::chrono::nanoseconds(demande_.load()); }
   int sousAlimentations() const { return sousAlim_.load(); }
   std::int64_t ecrites() const { return ecrites_.load(); }

@@ -140,6 +140,8 @@ class SynthFluide : public Instrument, public SortieAudio {
   double latenceMs() const { return 1000.0 * reglages_.latenceEchantillons() / reglages_.frequence; }
   const std::string& pilote() const { return pilote_; }  // "" offline
   int enRetard() const { return enRetard_.load(); }  // events that arrived after their time
+  // Figures written whole into our stream so far.
+  int figuresEcrites() const { return rendu_ ? rendu_->figuresRendues() : 0; }
   // Waits for the soundfont's load, at most `borne`: whether it is loaded.
   bool attendSoundfont(std::chrono::milliseconds borne);
 
