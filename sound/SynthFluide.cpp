@@ -30,6 +30,13 @@ void echec(Diagnostic& d, const std::string& etape, const std::string& raison) {
 void oublieMessages(Diagnostic& d) { d.messages(); }
 }  // namespace
 
+int ReglagesSynth::taillePeriode() const {
+  const auto trames = static_cast<std::int64_t>(latence.count()) * frequence / 1000;
+  int p = 64;  // FluidSynth's block
+  while (p < trames) p *= 2;
+  return p;
+}
+
 SynthFluide::SynthFluide(const ReglagesSynth& r) : reglages_(r) {}
 
 std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r, Diagnostic& diag) {
@@ -48,6 +55,8 @@ std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r, Diagnosti
       SynthFluide* brut = s.get();
       RenduFigures::Reglages rr;
       rr.frequence = r.frequence;
+      rr.premiere = r.taillePeriode();
+      rr.suivantes = 4 * r.taillePeriode();
       s->rendu_ = std::make_unique<RenduFigures>(
           [brut]() -> fluid_synth_t* {
             return brut->synthPret_.load(std::memory_order_acquire) ? brut->synth_ : nullptr;
@@ -78,7 +87,7 @@ bool SynthFluide::prepare(Diagnostic& diag) {
   // past 64 the oldest released tails give way first. Their buffers were
   // 2 MB of the peak.
   fluid_settings_setint(settings_, "synth.polyphony", 64);
-  fluid_settings_setint(settings_, "audio.period-size", reglages_.taillePeriode);
+  fluid_settings_setint(settings_, "audio.period-size", reglages_.taillePeriode());
   fluid_settings_setint(settings_, "audio.periods", reglages_.periodes);
   // Only a SoundFont file: FluidSynth hands anything else to its DLS loader,
   // which complains about a file that is neither.
@@ -173,7 +182,7 @@ bool SynthFluide::ouvrePilote(Diagnostic& diag) {
     diag.etape("sortie audio " + nom);
     if (nom == "pulseaudio") {
       nouveauCalage(nom);
-      auto flux = std::make_unique<FluxPulse>(reglages_.horloge, FluxPulse::Reglages{reglages_.frequence, reglages_.cible});
+      auto flux = std::make_unique<FluxPulse>(reglages_.horloge, FluxPulse::Reglages{reglages_.frequence, reglages_.latence});
       std::string raison;
       if (flux->ouvre(reglages_.borneOuverture, raison)) {
         flux_ = std::move(flux);
@@ -185,7 +194,9 @@ bool SynthFluide::ouvrePilote(Diagnostic& diag) {
         return true;
       }
       flux.reset();  // its thread ends here
-      echec(diag, "sortie audio " + nom, "ne s'ouvre pas (PulseAudio: " + raison + ")");
+      echec(diag, "sortie audio " + nom,
+            "ne s'ouvre pas (PulseAudio: " + raison + " ; latence " + std::to_string(reglages_.latence.count()) +
+                " ms, attente " + std::to_string(reglages_.borneOuverture.count()) + " ms au plus)");
       continue;
     }
     fluid_settings_setstr(settings_, "audio.driver", nom.c_str());
@@ -197,7 +208,9 @@ bool SynthFluide::ouvrePilote(Diagnostic& diag) {
       oublieMessages(diag);
       return true;
     }
-    echec(diag, "sortie audio " + nom, "ne s'ouvre pas");
+    echec(diag, "sortie audio " + nom,
+          "ne s'ouvre pas (" + std::to_string(reglages_.taillePeriode()) + " x " + std::to_string(reglages_.periodes) +
+              " trames)");
   }
   return false;
 }
@@ -279,7 +292,7 @@ void SynthFluide::laisseFinir() {
   if (pulse_.load() && rendu_) {
     // The closing fade written, then heard: the stream's target and the fade.
     if (rendu_->attendRepos(std::chrono::milliseconds(200)))
-      std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::milliseconds>(reglages_.cible) +
+      std::this_thread::sleep_for(reglages_.latence +
                                   RenduFigures::Reglages{}.fondu);
     return;
   }
@@ -311,7 +324,7 @@ CalageSon::Reglages SynthFluide::reglagesCalage(const std::string& pilote) const
   // What the driver holds ahead of the ear when it calls: ALSA's buffer of
   // every period (offline: the same, unused).
   (void)pilote;
-  c.tampon = std::chrono::nanoseconds(std::int64_t{1'000'000'000} * reglages_.taillePeriode * reglages_.periodes /
+  c.tampon = std::chrono::nanoseconds(std::int64_t{1'000'000'000} * reglages_.taillePeriode() * reglages_.periodes /
                                       reglages_.frequence);
   return c;
 }

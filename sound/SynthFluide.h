@@ -55,40 +55,35 @@ struct ReglagesSynth {
   // Tried in order; never jack. Empty: offline, rend() drives the clock.
   std::vector<std::string> pilotes = {"pulseaudio", "alsa"};
   int frequence = 44100;      // samples per second
-  // FluidSynth's ALSA driver (no sound server): 2048 x 2 frames (2 x 46
-  // ms). The cost is latency (see latenceEchantillons); the timing of notes
-  // does not depend on it.
-  int taillePeriode = 2048;  // frames per audio period
-  int periodes = 2;          // periods in the audio buffer
+  // The one latency setting: what is queued ahead of the ear while nothing
+  // plays. Our PulseAudio stream's target between figures is this (the
+  // sink's own buffer follows from it, about half); FluidSynth's ALSA driver
+  // (no sound server) renders in periods of the power of two of frames that
+  // covers it, `periodes` of them in its buffer, and its messages take
+  // effect a period and a half after they are sent; a figure rendered ahead
+  // goes out first as one such period. Lower, the A comes sooner after the
+  // click and the stream wakes more often while idle (until it is corked);
+  // silence that comes late is never heard, and a figure's notes are all in
+  // the server before they sound.
+  std::chrono::milliseconds latence{30};
+  int periodes = 2;  // ALSA's periods in its buffer
   // FluidSynth's 0.2 is quiet: with TimGM6mb a single note then peaks at
   // -31 dBFS. At 1.2 a note peaks near -16 dBFS and the loudest four-note
   // chord near -6 dBFS, leaving room for a louder soundfont.
   double gain = 1.2;
-  // Our PulseAudio stream's target latency: what the server holds ahead of
-  // the ear; rhythm comes before latency. First questions with two busy
-  // loops and a disk writer, or a compile of this project, on two cores
-  // (load 3-4), clicked 1 s after the window or after a 15 s idle: at
-  // 100 ms all 160 kept their rhythm (the A 115-175 ms after the click); at
-  // 75 ms 3 of 50 failed after the idle (gaps of 592 and 656 ms, an A 856 ms
-  // late), at 50 ms 1 of 60 (a gap of 615 ms), the A 49-102 ms after the
-  // click.
-  std::chrono::milliseconds cible{100};
-  // Send time to hearing on PulseAudio: the stream's latency and a quarter
-  // of it for a request served late.
-  std::chrono::milliseconds avancePulse{125};
   // How long opening the stream may take before ALSA is tried.
   std::chrono::milliseconds borneOuverture{1000};
   // The clock messages are sent on (systeme().monotone() in the program),
   // read on the output's threads: safe to read from any thread. The list of
   // outputs sets its owner's (ContexteSon).
   std::function<std::chrono::nanoseconds()> horloge = servicesDuProgramme().horloge;
-  // Send time to effect, on the sample clock (FluidSynth's ALSA driver): one period, so that an event
-  // always lands after the block the driver has already rendered, and half
-  // a period (23 ms) more for a driver call that comes late. Two periods
-  // put the reference A 145 ms after the click with the output open and
-  // 160 ms after an idle close (the bound is 150); one and a half, 25 ms
-  // sooner.
-  int latenceEchantillons() const { return taillePeriode + taillePeriode / 2; }
+  // Frames per audio period: the power of two that covers `latence` (2048 at
+  // 30 ms and 44.1 kHz).
+  int taillePeriode() const;
+  // Send time to effect, on the sample clock (FluidSynth's ALSA driver): one
+  // period, so that an event always lands after the block the driver has
+  // already rendered, and half a period more for a driver call that comes late.
+  int latenceEchantillons() const { return taillePeriode() + taillePeriode() / 2; }
 };
 
 class SynthFluide : public Instrument, public SortieAudio {
