@@ -37,7 +37,9 @@
 
 #include "CalageSon.h"
 #include "FluxPulse.h"
+#include "ChargeurSoundfont.h"
 #include "Instrument.h"
+#include "ReglagesSynth.h"
 #include "RenduFigures.h"
 #include "ServicesSon.h"
 #include "SortieAudio.h"
@@ -47,44 +49,6 @@ typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
 typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
 }
-
-struct ReglagesSynth {
-  // Debian's General MIDI alternative, by path (FluidSynth's own default
-  // names the .sf3 one, which can be large and slow to load).
-  std::string soundfont = "/usr/share/sounds/sf2/default-GM.sf2";
-  // Tried in order; never jack. Empty: offline, rend() drives the clock.
-  std::vector<std::string> pilotes = {"pulseaudio", "alsa"};
-  int frequence = 44100;      // samples per second
-  // The one latency setting: what is queued ahead of the ear while nothing
-  // plays. Our PulseAudio stream's target between figures is this (the
-  // sink's own buffer follows from it, about half); FluidSynth's ALSA driver
-  // (no sound server) renders in periods of the power of two of frames that
-  // covers it, `periodes` of them in its buffer, and its messages take
-  // effect a period and a half after they are sent; a figure rendered ahead
-  // goes out first as one such period. Lower, the A comes sooner after the
-  // click and the stream wakes more often while idle (until it is corked);
-  // silence that comes late is never heard, and a figure's notes are all in
-  // the server before they sound.
-  std::chrono::milliseconds latence{30};
-  int periodes = 2;  // ALSA's periods in its buffer
-  // FluidSynth's 0.2 is quiet: with TimGM6mb a single note then peaks at
-  // -31 dBFS. At 1.2 a note peaks near -16 dBFS and the loudest four-note
-  // chord near -6 dBFS, leaving room for a louder soundfont.
-  double gain = 1.2;
-  // How long opening the stream may take before ALSA is tried.
-  std::chrono::milliseconds borneOuverture{1000};
-  // The clock messages are sent on (systeme().monotone() in the program),
-  // read on the output's threads: safe to read from any thread. The list of
-  // outputs sets its owner's (ContexteSon).
-  std::function<std::chrono::nanoseconds()> horloge = servicesDuProgramme().horloge;
-  // Frames per audio period: the power of two that covers `latence` (2048 at
-  // 30 ms and 44.1 kHz).
-  int taillePeriode() const;
-  // Send time to effect, on the sample clock (FluidSynth's ALSA driver): one
-  // period, so that an event always lands after the block the driver has
-  // already rendered, and half a period more for a driver call that comes late.
-  int latenceEchantillons() const { return taillePeriode() + taillePeriode() / 2; }
-};
 
 class SynthFluide : public Instrument, public SortieAudio {
  public:
@@ -126,8 +90,8 @@ class SynthFluide : public Instrument, public SortieAudio {
   bool veille() override;
   void reveil() override;
   void muette(bool m) override;
-  Pret attendPret(std::chrono::nanoseconds borne) override;
-  std::string pourquoiJamais() const override;
+  Pret attendPret(std::chrono::nanoseconds borne) override { return chargeur_.attendPret(borne); }
+  std::string pourquoiJamais() const override { return chargeur_.pourquoiJamais(); }
 
   // Offline: renders n frames of stereo audio into gauche and droite.
   void rend(int n, float* gauche, float* droite);
@@ -138,16 +102,10 @@ class SynthFluide : public Instrument, public SortieAudio {
   // Figures written whole into our stream so far.
   int figuresEcrites() const { return rendu_ ? rendu_->figuresRendues() : 0; }
   // Waits for the soundfont's load, at most `borne`: whether it is loaded.
-  bool attendSoundfont(std::chrono::milliseconds borne);
+  bool attendSoundfont(std::chrono::milliseconds borne) { return chargeur_.attendPret(borne) == Pret::oui; }
 
  private:
   explicit SynthFluide(const ReglagesSynth& r);
-  bool prepare(Diagnostic& diag);          // settings, the soundfont's file checked
-  bool creeSynth(Diagnostic& diag);        // the synthesiser itself
-  bool chargeSoundfont(Diagnostic& diag);  // the soundfont loaded into the synthesiser
-  // Its outcome, for attendSoundfont; why, when it failed.
-  void finitChargement(bool charge, std::string pourquoi = "");
-  void chargeEnFond();
   bool ouvrePilote(Diagnostic& diag);
   static int rappelAudio(void* donnees, int len, int nfx, float* fx[], int nout, float* out[]);
   void appliqueEcheances(std::chrono::nanoseconds maintenant);
@@ -156,14 +114,16 @@ class SynthFluide : public Instrument, public SortieAudio {
   void nouveauCalage(const std::string& pilote);
   CalageSon::Reglages reglagesCalage(const std::string& pilote) const;
 
+  static constexpr int bloc = 64;  // FluidSynth renders in blocks of 64 frames
   struct Evenement {
     std::chrono::nanoseconds envoi;  // on systeme().monotone()
     std::uint32_t message;
   };
 
   ReglagesSynth reglages_;
-  fluid_settings_t* settings_ = nullptr;
-  fluid_synth_t* synth_ = nullptr;
+  // The settings and the synthesiser with its soundfont (loaded behind an
+  // open output); it outlives everything below that renders through it.
+  ChargeurSoundfont chargeur_;
   fluid_audio_driver_t* driver_ = nullptr;  // FluidSynth's driver (ALSA)
   std::unique_ptr<FluxPulse> flux_;         // or our stream; either one is the worker's
   // Renders the figures for our stream, from creation to the end (null
@@ -172,15 +132,6 @@ class SynthFluide : public Instrument, public SortieAudio {
   std::atomic<bool> pulse_{false};  // our stream is open: figures go to it
   std::atomic<bool> rend_{false};  // a driver is open and renders
   std::atomic<bool> muet_{false};  // the output is stalled: messages are dropped
-  // synth_ exists with its soundfont loaded: until then nothing renders
-  // through the synthesiser (with a driver, made behind the open output).
-  std::atomic<bool> synthPret_{false};
-  enum class Chargement { enCours, fait, echoue };
-  mutable std::mutex verrouCharge_;
-  std::condition_variable chargeFini_;
-  Chargement chargement_ = Chargement::enCours;
-  std::string pourquoiEchec_;
-  std::thread chargeur_;  // the load behind an open output; joined first at the end
   std::string pilote_;
 
   std::mutex verrou_;
@@ -193,18 +144,4 @@ class SynthFluide : public Instrument, public SortieAudio {
   std::unique_ptr<CalageSon> calage_;
 };
 
-// The embedded synthesiser as an entry of the list of outputs: a device when
-// its soundfont loads and an audio output opens.
-class PeripheriqueSynth : public Peripherique {
- public:
-  explicit PeripheriqueSynth(ReglagesSynth r) : reglages_(std::move(r)) {}
-  const char* nom() const override { return "synthétiseur intégré"; }
-  bool present(const ContexteSon& c) override;
-  std::unique_ptr<Instrument> ouvre(const ContexteSon& c) override;
-
- private:
-  ReglagesSynth reglages_;
-  std::unique_ptr<SynthFluide> pret_;
-  bool essaye_ = false;
-  bool trouve_ = false;
-};
+#include "PeripheriqueSynth.h"  // its entry in the list of outputs
