@@ -321,7 +321,7 @@ Partition questionDo() {
   Partition q;
   q.note(69, 500);
   q.pause(800);
-  for (const std::uint8_t n : {60, 64, 67, 72}) q.note(n, 500);
+  for (const int n : {60, 64, 67, 72}) q.note(static_cast<std::uint8_t>(n), 500);
   return q;
 }
 
@@ -406,7 +406,7 @@ TEST_F(FiguresPulse, AFigureWrittenWholePlaysOnItsGridEvenWhenTheProgramStops) {
 // question's figure after.
 TEST_F(FiguresPulse, ANewFigureReplacesTheQueuedOne) {
   Partition bravo;
-  for (const std::uint8_t n : {86, 87, 88, 89, 90}) bravo.note(n, 50);
+  for (const int n : {86, 87, 88, 89, 90}) bravo.note(static_cast<std::uint8_t>(n), 50);
   double ecart = 0;  // between the two handovers
   const auto s = serveur.enregistre([&] {
     const auto debut = Horloge::now();
@@ -449,9 +449,12 @@ TEST_F(FiguresPulse, ACutEndsWhatIsQueuedWithAShortFade) {
 }
 
 // Which frame of the figure is heard when stays known after the seek, from
-// the server's timing reports and our own count: against the clock, within
-// what the sink holds (a few tens of ms).
-TEST_F(FiguresPulse, WhatIsHeardWhenIsKnownAfterTheSeek) {
+// the server's timing reports and our own count: against the clock, behind
+// it by what the sink holds and the time the server took to read the write
+// (about 10 ms here, up to 90 ms under ThreadSanitizer on a loaded machine);
+// a wrong origin would be off by the 400 ms of silence played before. The stream alone in this process
+// (libpulse's contexts share memory pools that ThreadSanitizer cannot follow).
+TEST_F(SortiePulse, WhatIsHeardWhenIsKnownAfterTheSeek) {
   FluxPulse flux([] { return maintenant(); }, FluxPulse::Reglages{});
   std::string raison;
   ASSERT_TRUE(flux.ouvre(std::chrono::seconds(2), raison)) << raison;
@@ -470,7 +473,7 @@ TEST_F(FiguresPulse, WhatIsHeardWhenIsKnownAfterTheSeek) {
     std::printf("heard frame %lld, %.0f frames since the write\n", static_cast<long long>(entendue), attendu);
     ASSERT_GE(entendue, 0) << "known within 1.5 s";
     EXPECT_LE(static_cast<double>(entendue), attendu + 0.005 * frequence) << "never ahead of the clock";
-    EXPECT_GE(static_cast<double>(entendue), attendu - 0.06 * frequence) << "behind it by the sink's latency at most";
+    EXPECT_GE(static_cast<double>(entendue), attendu - 0.15 * frequence) << "behind it by the server's delays only";
   }
 }
 
