@@ -1,28 +1,22 @@
 #pragma once
 // The embedded synthesiser: FluidSynth on the system's General MIDI
-// soundfont. Every message takes effect at its send time plus one constant
-// latency, counted on the synthesiser's own sample clock (CalageSon), so
-// heard onsets keep the MIDI timing whatever the audio buffer size, and a
-// figure keeps its rhythm when the output falls behind.
-//
-// With an audio output, its thread renders and drives the sample clock, and
-// the synthesiser is made and its soundfont loaded on a thread of its own
-// once the output is open (rendering silence, without touching the
-// synthesiser, until the load is over: FluidSynth's load holds the
-// synthesiser's lock for its whole length): a device is there as soon as the
-// file is a readable SoundFont and an audio output opens, so the start does
-// not wait for them (tens of ms); a figure waits for them instead, bounded
-// (attendSoundfont).
+// soundfont, made and loaded by its ChargeurSoundfont (on a thread of its own
+// once an output is open: a device is there as soon as the file is a
+// readable SoundFont and an audio output opens; a figure waits for the load
+// instead, bounded, attendPret).
 //
 // On PulseAudio the output is our own stream (FluxPulse): each fixed figure
 // is rendered whole, ahead, by one thread (RenduFigures) and written into it,
 // so that the server holds every note of it at its place; single messages
-// there only end what is queued (All Notes Off: a short fade). On ALSA (no
-// sound server) FluidSynth's own driver renders, message by message.
+// there only end what is queued (All Notes Off: a short fade).
 //
-// Offline (no driver list), nothing renders by itself: whoever calls rend()
-// drives the clock, and time 0 of the sample clock is the moment of creation
-// on systeme().monotone().
+// On ALSA (no sound server) FluidSynth's own driver renders, message by
+// message: each takes effect at its send time plus one constant latency,
+// counted on the synthesiser's own sample clock (CalageSon), so heard onsets
+// keep the MIDI timing whatever the audio buffer size, and a figure keeps its
+// rhythm when the output falls behind. Offline (no driver list), nothing
+// renders by itself: whoever calls rend() drives the clock, and time 0 of the
+// sample clock is the moment of creation on systeme().monotone().
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
