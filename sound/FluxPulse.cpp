@@ -104,7 +104,10 @@ void FluxPulse::creeFlux() {
   pa_buffer_attr tampon{};
   tampon.maxlength = maxOctets;
   tampon.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(r_.cible.count()), &format));
-  tampon.prebuf = static_cast<std::uint32_t>(-1);
+  // No prebuffering: after an underrun the server plays on and drops what
+  // comes too late, so the rest of a figure keeps its time instead of
+  // waiting for the buffer to fill again.
+  tampon.prebuf = 0;
   tampon.minreq = static_cast<std::uint32_t>(-1);
   tampon.fragsize = static_cast<std::uint32_t>(-1);
   const auto options = static_cast<pa_stream_flags_t>(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
@@ -204,6 +207,10 @@ bool FluxPulse::ecrit(const float* entrelace, int trames, bool debut, bool fin) 
   pa_threaded_mainloop_lock(boucle_);
   if (flux_ != nullptr && pa_stream_get_state(flux_) == PA_STREAM_READY &&
       (debut ? 0 : depuisFigure_.load() * octetsParTrame) + static_cast<std::int64_t>(taille) <= maxOctets) {
+    // The server keeps what lies past its write index after a seek: dropped
+    // first, so that nothing of the former figure can play after this one.
+    if (debut)
+      if (pa_operation* o = pa_stream_flush(flux_, nullptr, nullptr)) pa_operation_unref(o);
     ok = taille == 0 || pa_stream_write(flux_, entrelace, taille, nullptr, 0,
                                         debut ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE) == 0;
     if (ok && debut) {

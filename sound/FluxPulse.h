@@ -74,7 +74,7 @@ class FluxPulse {
   void reveil();
 
   // Part of a figure, stereo interleaved: the first part (debut) at the
-  // server's read index over what is queued, the next ones after it. Until
+  // server's read index, what was queued dropped, the next ones after it. Until
   // the last part (fin) the write callback writes nothing. False when the
   // stream does not take it (not ready, lost, or over maxOctets).
   bool ecrit(const float* entrelace, int trames, bool debut, bool fin);

@@ -116,8 +116,12 @@ void RenduFigures::rend(const Partition& p) {
   rendu_.reserve(static_cast<std::size_t>(2 * std::min<std::int64_t>(max, fin + r_.suivantes)));
   std::size_t k = 0;
   std::int64_t fait = 0;
+  // Each part as long as everything before it, up to `suivantes`: its
+  // rendering is covered by what the server already holds as long as the
+  // processor renders at least twice as fast as real time.
   for (bool premiere = true; fait < max; premiere = false) {
-    const std::int64_t part = std::min<std::int64_t>(premiere ? r_.premiere : r_.suivantes, max - fait);
+    const std::int64_t voulue = premiere ? r_.premiere : std::clamp<std::int64_t>(fait, r_.premiere, r_.suivantes);
+    const std::int64_t part = std::min<std::int64_t>(voulue, max - fait);
     const std::size_t debut = rendu_.size();
     rendu_.resize(debut + static_cast<std::size_t>(2 * part));
     // Each message takes effect at its frame (FluidSynth's own blocks are 64 frames).

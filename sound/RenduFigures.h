@@ -38,10 +38,10 @@ class RenduFigures {
  public:
   struct Reglages {
     int frequence = 44100;
-    // Frames of the first part: written at once, it covers the rendering
-    // of the next ones.
+    // Frames of the first part, written at once; each next part is as long
+    // as all before it, up to `suivantes`.
     int premiere = 2048;
-    int suivantes = 8192;
+    int suivantes = 16384;
     // How long a figure's release may ring after its end, at most.
     std::chrono::milliseconds queue{1500};
     // The fade that ends what is queued.

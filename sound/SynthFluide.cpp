@@ -33,7 +33,7 @@ std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r, Diagnosti
       RenduFigures::Reglages rr;
       rr.frequence = r.frequence;
       rr.premiere = r.taillePeriode();
-      rr.suivantes = 4 * r.taillePeriode();
+      rr.suivantes = 8 * r.taillePeriode();
       s->rendu_ = std::make_unique<RenduFigures>(
           [brut] { return brut->chargeur_.synth(); },
           r.horloge, rr);
