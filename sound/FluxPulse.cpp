@@ -10,6 +10,10 @@ FluxPulse::FluxPulse(Horloge horloge, Reglages r) : horloge_(std::move(horloge))
 FluxPulse::~FluxPulse() {
   if (boucle_ == nullptr) return;
   pa_threaded_mainloop_lock(boucle_);
+  if (minuterie_ != nullptr) {
+    pa_threaded_mainloop_get_api(boucle_)->time_free(minuterie_);
+    minuterie_ = nullptr;
+  }
   if (flux_ != nullptr) {
     pa_stream_set_state_callback(flux_, nullptr, nullptr);
     pa_stream_set_write_callback(flux_, nullptr, nullptr);
@@ -119,6 +123,9 @@ void FluxPulse::rappelFlux(pa_stream* s, void* u) {
   auto* f = static_cast<FluxPulse*>(u);
   switch (pa_stream_get_state(s)) {
     case PA_STREAM_READY:
+      if (f->minuterie_ == nullptr)
+        f->minuterie_ = pa_context_rttime_new(f->contexte_, pa_rtclock_now() + std::chrono::microseconds(releve).count(),
+                                              &FluxPulse::rappelMinuterie, f);
       f->pret_ = true;
       f->signale();
       break;
@@ -161,6 +168,14 @@ void FluxPulse::rappelSousAlim(pa_stream* s, void* u) {
   auto* f = static_cast<FluxPulse*>(u);
   ++f->sousAlim_;
   f->rafraichit(s);
+}
+
+void FluxPulse::rappelMinuterie(pa_mainloop_api*, pa_time_event* e, const struct timeval*, void* u) {
+  auto* f = static_cast<FluxPulse*>(u);
+  if (f->flux_ == nullptr || pa_stream_get_state(f->flux_) != PA_STREAM_READY || pa_stream_is_corked(f->flux_) == 1)
+    return;  // corked: no wake-up until reveil
+  f->rafraichit(f->flux_);
+  pa_context_rttime_restart(f->contexte_, e, pa_rtclock_now() + std::chrono::microseconds(releve).count());
 }
 
 void FluxPulse::rafraichit(pa_stream* s) {
@@ -256,6 +271,8 @@ void FluxPulse::reveil() {
   if (flux_ != nullptr && pa_stream_get_state(flux_) == PA_STREAM_READY) {
     rafraichit(flux_);
     if (pa_operation* o = pa_stream_cork(flux_, 0, nullptr, nullptr)) pa_operation_unref(o);
+    if (minuterie_ != nullptr)
+      pa_context_rttime_restart(contexte_, minuterie_, pa_rtclock_now() + std::chrono::microseconds(releve).count());
   }
   pa_threaded_mainloop_unlock(boucle_);
 }

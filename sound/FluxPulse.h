@@ -35,6 +35,8 @@
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
+struct pa_mainloop_api;
+struct pa_time_event;
 
 class FluxPulse {
  public:
@@ -93,6 +95,11 @@ class FluxPulse {
   static void rappelSousAlim(pa_stream* s, void* u);
   static void rappelHorloge(pa_stream* s, int succes, void* u);
   static void rappelLatence(pa_stream* s, void* u);
+  static void rappelMinuterie(pa_mainloop_api* a, pa_time_event* e, const struct timeval* tv, void* u);
+  // While the stream plays, a timing report is asked for every `releve`, so
+  // that a server holding a figure shows its progress well within the
+  // worker's stall bound (the library's own reports come 1.5 s apart).
+  static constexpr std::chrono::milliseconds releve{250};
   void rafraichit(pa_stream* s);  // asks for a fresh timing update
   void progres();                  // the server showed it moves on
   void creeFlux();  // under the main loop's lock, once the context is ready
@@ -104,6 +111,7 @@ class FluxPulse {
   pa_threaded_mainloop* boucle_ = nullptr;
   pa_context* contexte_ = nullptr;
   pa_stream* flux_ = nullptr;
+  pa_time_event* minuterie_ = nullptr;  // the main loop's; re-armed while not corked
 
   std::atomic<bool> pret_{false};
   std::atomic<bool> perdu_{false};
