@@ -35,25 +35,22 @@ std::string accordDe(const EtatSerie& etat, bool renverse) {
 
 void Audition(EtatSerie& etat, const std::function<void(const std::string&)>& ecritLabel9) {
   if (Midi == nullptr) return;
-  TMidi::Figure figure;  // the A at 0, its Note Off at 500 ms, the figure from 1300 ms
-  ecritLabel9("Voici le LA");
-  Midi->JoueNote(69, 500);
-  TMidi::Pause(800);
-  ecritLabel9("");
+  TMidi::Figure figure;  // the avalanche goes on with the A's timeline
+  // The A at 0, its Note Off at 500 ms, the figure from 1300 ms: one fixed figure.
+  Partition question;
+  question.note(69, 500);
+  question.pause(800);
   const Exercice* ex = exerciceDe(etat);
-  switch (ex != nullptr ? ex->jeu : Jeu::rien) {
-    case Jeu::arpege:
-      etat.accord = accordDe(etat, ex->renversements);
-      Midi->JoueArpege(etat.accord, 500);
-      break;
-    case Jeu::plaque:
-      etat.accord = accordDe(etat, ex->renversements);
-      Midi->JoueAccord(etat.accord, 500);
-      break;
-    case Jeu::avalanche:
-      avalanchesmaj(etat, etat.ton);
-      break;
-    case Jeu::rien:  // the A and the pause only
-      break;
+  const Jeu jeu = ex != nullptr ? ex->jeu : Jeu::rien;
+  if (jeu == Jeu::arpege || jeu == Jeu::plaque) {
+    etat.accord = accordDe(etat, ex->renversements);
+    if (jeu == Jeu::arpege) {
+      for (const std::uint8_t n : notesDe(etat.accord)) question.note(n, 500);
+    } else {
+      question.accord(notesDe(etat.accord), 500);
+    }
   }
+  ecritLabel9("Voici le LA");
+  Midi->Joue(question, {{std::chrono::milliseconds(1300), [&] { ecritLabel9(""); }}});
+  if (jeu == Jeu::avalanche) avalanchesmaj(etat, etat.ton);
 }

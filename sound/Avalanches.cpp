@@ -42,8 +42,13 @@ void avalanchesmaj(EtatSerie& etat, std::int32_t cle) {
       const int bas = entree(gamme, i) + etat.tonique + octaveBas;
       const int haut = entree(gamme, i + ecart) + etat.tonique + octaveBas;
       const std::string dyade = std::to_string(bas) + std::to_string(haut);
+      const std::uint64_t jouees = TMidi::Figures();
       pompe();
-      if (etat.repondu || finDemandee() || Midi == nullptr) return;
+      if (etat.repondu || finDemandee() || Midi == nullptr) {
+        // The last chord's release stops here, unless a handler played since.
+        if (Midi != nullptr && TMidi::Figures() == jouees) Midi->Coupe();
+        return;
+      }
       Midi->JoueAccord(dyade, dureeDyade);
       if (i == fin) break;
     }

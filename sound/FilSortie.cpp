@@ -8,6 +8,7 @@
 
 #include "Diagnostic.h"
 #include "EtatSortie.h"
+#include "Partition.h"
 #include "RelaisBibliotheques.h"
 #include "SortieAudio.h"
 
@@ -297,6 +298,14 @@ class InstrumentSuivi : public Instrument {
   void envoiePrevu(std::uint32_t message, std::chrono::nanoseconds prevu) override {
     f_->activite = f_->maintenant().count();
     if (*joue_) (*joue_)->envoiePrevu(message, prevu);
+  }
+  // A figure taken whole sounds until its end: activity until then.
+  bool joueFigure(const Partition& p, std::chrono::nanoseconds debut) override {
+    f_->activite = (f_->maintenant() + p.duree).count();
+    return *joue_ && (*joue_)->joueFigure(p, debut);
+  }
+  void coupe() override {
+    if (*joue_) (*joue_)->coupe();
   }
 
  private:

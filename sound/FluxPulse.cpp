@@ -2,18 +2,23 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <utility>
 
-FluxPulse::FluxPulse(Source& source, Horloge horloge, Reglages r)
-    : source_(source), horloge_(std::move(horloge)), r_(r) {}
+FluxPulse::FluxPulse(Horloge horloge, Reglages r) : horloge_(std::move(horloge)), r_(r) {}
 
 FluxPulse::~FluxPulse() {
   if (boucle_ == nullptr) return;
   pa_threaded_mainloop_lock(boucle_);
+  if (minuterie_ != nullptr) {
+    pa_threaded_mainloop_get_api(boucle_)->time_free(minuterie_);
+    minuterie_ = nullptr;
+  }
   if (flux_ != nullptr) {
     pa_stream_set_state_callback(flux_, nullptr, nullptr);
     pa_stream_set_write_callback(flux_, nullptr, nullptr);
     pa_stream_set_underflow_callback(flux_, nullptr, nullptr);
+    pa_stream_set_latency_update_callback(flux_, nullptr, nullptr);
     pa_stream_disconnect(flux_);
     pa_stream_unref(flux_);
     flux_ = nullptr;
@@ -99,10 +104,14 @@ void FluxPulse::creeFlux() {
   pa_stream_set_state_callback(flux_, &FluxPulse::rappelFlux, this);
   pa_stream_set_write_callback(flux_, &FluxPulse::rappelEcriture, this);
   pa_stream_set_underflow_callback(flux_, &FluxPulse::rappelSousAlim, this);
+  pa_stream_set_latency_update_callback(flux_, &FluxPulse::rappelLatence, this);
   pa_buffer_attr tampon{};
-  tampon.maxlength = static_cast<std::uint32_t>(-1);
+  tampon.maxlength = maxOctets;
   tampon.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(r_.cible.count()), &format));
-  tampon.prebuf = static_cast<std::uint32_t>(-1);
+  // No prebuffering: after an underrun the server plays on and drops what
+  // comes too late, so the rest of a figure keeps its time instead of
+  // waiting for the buffer to fill again.
+  tampon.prebuf = 0;
   tampon.minreq = static_cast<std::uint32_t>(-1);
   tampon.fragsize = static_cast<std::uint32_t>(-1);
   const auto options = static_cast<pa_stream_flags_t>(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
@@ -114,6 +123,9 @@ void FluxPulse::rappelFlux(pa_stream* s, void* u) {
   auto* f = static_cast<FluxPulse*>(u);
   switch (pa_stream_get_state(s)) {
     case PA_STREAM_READY:
+      if (f->minuterie_ == nullptr)
+        f->minuterie_ = pa_context_rttime_new(f->contexte_, pa_rtclock_now() + std::chrono::microseconds(releve).count(),
+                                              &FluxPulse::rappelMinuterie, f);
       f->pret_ = true;
       f->signale();
       break;
@@ -126,44 +138,30 @@ void FluxPulse::rappelFlux(pa_stream* s, void* u) {
   }
 }
 
+void FluxPulse::progres() { demande_ = horloge_().count(); }
+
 void FluxPulse::rappelEcriture(pa_stream* s, std::size_t n, void* u) {
   auto* f = static_cast<FluxPulse*>(u);
-  const auto maintenant = f->horloge_();
-  f->demande_ = maintenant.count();
-  // Requests come every few ms while the server keeps up.
-  if (f->precedente_.count() != 0 && maintenant - f->precedente_ > std::chrono::milliseconds(100)) f->rafraichit(s);
-  f->precedente_ = maintenant;
-  std::int64_t ecrites = f->ecrites_.load();
-  // Which of our frames the listener hears now, from the server's last
-  // timing report: its read position less the sink's latency, moved on by
-  // the report's age while playing (computed here, not interpolated by the
-  // library, whose smoothing takes a second to follow a server kept waiting).
-  std::int64_t entendue = -1;
-  const pa_timing_info* ti = f->fraiche_ ? pa_stream_get_timing_info(s) : nullptr;
-  if (ti != nullptr && ti->write_index_corrupt == 0 && ti->read_index_corrupt == 0) {
-    constexpr std::int64_t octets = 2 * sizeof(float);
-    const double parUs = f->r_.frequence / 1e6;
-    double lue = static_cast<double>(ti->read_index / octets) - static_cast<double>(ti->sink_usec) * parUs;
-    if (ti->playing != 0) lue += static_cast<double>(pa_timeval_age(&ti->timestamp)) * parUs;
-    entendue = ecrites - (ti->write_index / octets - static_cast<std::int64_t>(lue));
-  }
-  constexpr std::size_t trame = 2 * sizeof(float);
-  while (n >= trame) {
+  f->progres();
+  if (f->figureEnCours_) return;  // its next part follows it at once
+  // Silence between figures, appended after what is queued.
+  std::int64_t ecrites = 0;
+  while (n >= static_cast<std::size_t>(octetsParTrame)) {
     void* donnees = nullptr;
     std::size_t taille = n;
     if (pa_stream_begin_write(s, &donnees, &taille) < 0 || donnees == nullptr) break;
-    taille -= taille % trame;
+    taille -= taille % octetsParTrame;
     if (taille == 0) {
       pa_stream_cancel_write(s);
       break;
     }
-    const int trames = static_cast<int>(taille / trame);
-    f->source_.remplit(static_cast<float*>(donnees), trames, ecrites, entendue, maintenant);
+    std::fill_n(static_cast<float*>(donnees), taille / sizeof(float), 0.0f);
     if (pa_stream_write(s, donnees, taille, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
-    ecrites += trames;
+    ecrites += static_cast<std::int64_t>(taille) / octetsParTrame;
     n -= taille;
   }
-  f->ecrites_ = ecrites;
+  f->ecrites_ += ecrites;
+  f->depuisFigure_ += ecrites;
 }
 
 void FluxPulse::rappelSousAlim(pa_stream* s, void* u) {
@@ -172,18 +170,93 @@ void FluxPulse::rappelSousAlim(pa_stream* s, void* u) {
   f->rafraichit(s);
 }
 
+void FluxPulse::rappelMinuterie(pa_mainloop_api*, pa_time_event* e, const struct timeval*, void* u) {
+  auto* f = static_cast<FluxPulse*>(u);
+  if (f->flux_ == nullptr || pa_stream_get_state(f->flux_) != PA_STREAM_READY || pa_stream_is_corked(f->flux_) == 1)
+    return;  // corked: no wake-up until reveil
+  f->rafraichit(f->flux_);
+  pa_context_rttime_restart(f->contexte_, e, pa_rtclock_now() + std::chrono::microseconds(releve).count());
+}
+
 void FluxPulse::rafraichit(pa_stream* s) {
-  fraiche_ = false;
   if (pa_operation* o = pa_stream_update_timing_info(s, &FluxPulse::rappelHorloge, this)) pa_operation_unref(o);
 }
 
-void FluxPulse::rappelHorloge(pa_stream*, int succes, void* u) {
-  if (succes != 0) static_cast<FluxPulse*>(u)->fraiche_ = true;
+void FluxPulse::rappelHorloge(pa_stream*, int, void*) {}
+
+// Every timing report, asked for or automatic (the library's own, at most
+// 1.5 s apart). Libpulse adds our writes made since the report was asked for
+// to its write index, and marks it unreliable when a seek came meanwhile.
+void FluxPulse::rappelLatence(pa_stream* s, void* u) {
+  auto* f = static_cast<FluxPulse*>(u);
+  const pa_timing_info* ti = pa_stream_get_timing_info(s);
+  if (ti == nullptr || ti->read_index_corrupt != 0) return;
+  const std::int64_t lue = ti->read_index / octetsParTrame;
+  if (lue != f->lueVue_) {
+    if (f->lueVue_ >= 0) f->progres();
+    f->lueVue_ = lue;
+  }
+  if (ti->write_index_corrupt != 0) return;
+  Ecoute e;
+  e.debutFigure = ti->write_index / octetsParTrame - f->depuisFigure_.load();
+  // The frame heard when the report was made: read, less what the sink holds.
+  e.entendue = static_cast<double>(lue) - static_cast<double>(ti->sink_usec) * f->r_.frequence / 1e6;
+  e.quand = (f->horloge_() - std::chrono::microseconds(pa_timeval_age(&ti->timestamp))).count();
+  e.joue = ti->playing != 0;
+  std::lock_guard<std::mutex> l(f->verrouEcoute_);
+  f->ecoute_ = e;
+}
+
+std::int64_t FluxPulse::entendue(std::chrono::nanoseconds maintenant) const {
+  std::lock_guard<std::mutex> l(verrouEcoute_);
+  if (ecoute_.debutFigure < 0) return -1;
+  double t = ecoute_.entendue;
+  if (ecoute_.joue) t += static_cast<double>(maintenant.count() - ecoute_.quand) * r_.frequence / 1e9;
+  return static_cast<std::int64_t>(t) - ecoute_.debutFigure;
+}
+
+bool FluxPulse::ecrit(const float* entrelace, int trames, bool debut, bool fin) {
+  if (boucle_ == nullptr || trames < 0) return false;
+  const std::size_t taille = static_cast<std::size_t>(trames) * octetsParTrame;
+  bool ok = false;
+  pa_threaded_mainloop_lock(boucle_);
+  if (flux_ != nullptr && pa_stream_get_state(flux_) == PA_STREAM_READY &&
+      (debut ? 0 : depuisFigure_.load() * octetsParTrame) + static_cast<std::int64_t>(taille) <= maxOctets) {
+    // The server keeps what lies past its write index after a seek: dropped
+    // first, so that nothing of the former figure can play after this one.
+    if (debut)
+      if (pa_operation* o = pa_stream_flush(flux_, nullptr, nullptr)) pa_operation_unref(o);
+    ok = taille == 0 || pa_stream_write(flux_, entrelace, taille, nullptr, 0,
+                                        debut ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE) == 0;
+    if (ok && debut) {
+      depuisFigure_ = 0;
+      std::lock_guard<std::mutex> l(verrouEcoute_);
+      ecoute_ = Ecoute{};  // known again from the next report
+    }
+    if (ok) {
+      ecrites_ += trames;
+      depuisFigure_ += trames;
+      if (debut) rafraichit(flux_);
+    }
+  }
+  figureEnCours_ = ok && !fin;
+  pa_threaded_mainloop_unlock(boucle_);
+  return ok;
+}
+
+void FluxPulse::vide() {
+  if (boucle_ == nullptr) return;
+  pa_threaded_mainloop_lock(boucle_);
+  figureEnCours_ = false;
+  if (flux_ != nullptr && pa_stream_get_state(flux_) == PA_STREAM_READY)
+    if (pa_operation* o = pa_stream_flush(flux_, nullptr, nullptr)) pa_operation_unref(o);
+  pa_threaded_mainloop_unlock(boucle_);
 }
 
 void FluxPulse::veille() {
   if (boucle_ == nullptr) return;
   pa_threaded_mainloop_lock(boucle_);
+  figureEnCours_ = false;
   if (flux_ != nullptr && pa_stream_get_state(flux_) == PA_STREAM_READY) {
     if (pa_operation* o = pa_stream_cork(flux_, 1, nullptr, nullptr)) pa_operation_unref(o);
     if (pa_operation* o = pa_stream_flush(flux_, nullptr, nullptr)) pa_operation_unref(o);
@@ -198,6 +271,8 @@ void FluxPulse::reveil() {
   if (flux_ != nullptr && pa_stream_get_state(flux_) == PA_STREAM_READY) {
     rafraichit(flux_);
     if (pa_operation* o = pa_stream_cork(flux_, 0, nullptr, nullptr)) pa_operation_unref(o);
+    if (minuterie_ != nullptr)
+      pa_context_rttime_restart(contexte_, minuterie_, pa_rtclock_now() + std::chrono::microseconds(releve).count());
   }
   pa_threaded_mainloop_unlock(boucle_);
 }

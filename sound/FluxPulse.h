@@ -1,21 +1,29 @@
 #pragma once
 // A playback stream of PulseAudio's asynchronous API, on its threaded main
-// loop, that asks a Source for its samples. Unlike a blocking client, the
-// stream tells what happens to it:
+// loop, into which whole figures are written ahead. Between figures the
+// stream plays silence at a small target latency; a figure written with
+// ecrit() goes first at the server's read index, over whatever is queued
+// (PA_SEEK_RELATIVE_ON_READ, offset 0: never before the read index, so the
+// server never rewinds), its next parts after it, so that the server holds
+// the whole figure and nothing this process does afterwards moves a note.
+//
+// The stream tells what happens to it:
 // - its state and its context's: a failed or terminated one is the only
 //   sign of a lost output (perdu());
-// - every request for data, with its time on the clock given: a server that
-//   asks for nothing for a while is stalled, not gone (derniereDemande());
-// - an underflow (the machine kept the server's request waiting), counted
-//   and said nowhere else;
-// - its latency, from which each request says which frame the listener
-//   hears at that moment, so that notes go on the sample heard at their time.
+// - its progress: every request for data and every timing report whose read
+//   index moved, with its time on the clock given. A stalled server shows
+//   none (derniereDemande()), while one that holds a queued figure sends no
+//   request for seconds but keeps reporting a moving read index;
+// - an underflow, counted and said nowhere else;
+// - which frame of the figure is heard now (entendue()), from the server's
+//   timing reports and our own count of what was written since the seek
+//   (after it libpulse marks its write index unreliable until a fresh report).
 //
-// Threads: the Source is called on the main loop's thread, under the main
-// loop's lock (rendering there is the API's way). Everything else is for
-// one owner thread (the output's worker); waits are bounded; veille/reveil
-// and the destructor take the main loop's lock only for as long as one
-// request's rendering lasts. After the destructor no callback runs.
+// Threads: the write callback runs on the main loop's thread and only
+// writes silence, never while a figure is being written. ecrit(), vide(),
+// veille() and reveil() come from any one thread at a time and take the main
+// loop's lock for a write or a command, never for a render. After the
+// destructor no callback runs.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -27,27 +35,25 @@
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
+struct pa_mainloop_api;
+struct pa_time_event;
 
 class FluxPulse {
  public:
-  class Source {
-   public:
-    virtual ~Source() = default;
-    // Fills `trames` stereo frames (interleaved floats). `premiere` is the
-    // number of frames written before these; `entendue`, when known (else
-    // -1), the frame the listener hears at `maintenant`.
-    virtual void remplit(float* entrelace, int trames, std::int64_t premiere, std::int64_t entendue,
-                         std::chrono::nanoseconds maintenant) = 0;
-  };
   using Horloge = std::function<std::chrono::nanoseconds()>;  // thread-safe, monotonic
 
   struct Reglages {
     int frequence = 44100;
-    // The stream's target latency (its buffer), with the sink's own.
-    std::chrono::microseconds cible{std::chrono::milliseconds(50)};
+    // The stream's target latency between figures (what is queued ahead of
+    // the sink); the sink's own follows from it.
+    std::chrono::microseconds cible{std::chrono::milliseconds(30)};
   };
+  // What the server may hold: PulseAudio's cap (4 MiB), about 11.9 s of
+  // float stereo at 44.1 kHz. A figure longer than that is cut.
+  static constexpr std::uint32_t maxOctets = 4u << 20;
+  static constexpr int octetsParTrame = 2 * sizeof(float);
 
-  FluxPulse(Source& source, Horloge horloge, Reglages r);
+  FluxPulse(Horloge horloge, Reglages r);
   ~FluxPulse();
   FluxPulse(const FluxPulse&) = delete;
   FluxPulse& operator=(const FluxPulse&) = delete;
@@ -58,15 +64,29 @@ class FluxPulse {
   bool ouvre(std::chrono::nanoseconds borne, std::string& raison);
 
   bool perdu() const { return perdu_.load(); }
-  // Clock time of the server's last request for data (of the opening when none yet).
+  // Clock time of the server's last sign of progress: a request for data or a
+  // timing report whose read index moved (the opening when none yet).
   std::chrono::nanoseconds derniereDemande() const { return std::chrono::nanoseconds(demande_.load()); }
   int sousAlimentations() const { return sousAlim_.load(); }
   std::int64_t ecrites() const { return ecrites_.load(); }
 
-  // Idle: corked and flushed, so that nothing renders and nothing stale
-  // plays after; reveil uncorks. Neither waits for the server's answer.
+  // Idle: corked and flushed, so that nothing stale plays after; reveil
+  // uncorks. Neither waits for the server's answer.
   void veille();
   void reveil();
+
+  // Part of a figure, stereo interleaved: the first part (debut) at the
+  // server's read index, what was queued dropped, the next ones after it. Until
+  // the last part (fin) the write callback writes nothing. False when the
+  // stream does not take it (not ready, lost, or over maxOctets).
+  bool ecrit(const float* entrelace, int trames, bool debut, bool fin);
+  // Drops what is queued (a stalled figure must not play late).
+  void vide();
+  // The frame of the last figure heard at the clock's `maintenant`, from the
+  // server's last timing report; -1 until a report after the seek has come.
+  std::int64_t entendue(std::chrono::nanoseconds maintenant) const;
+  // Frames written since the last figure's first part, silence included.
+  std::int64_t depuisFigure() const { return depuisFigure_.load(); }
 
  private:
   static void rappelContexte(pa_context* c, void* u);
@@ -74,28 +94,45 @@ class FluxPulse {
   static void rappelEcriture(pa_stream* s, std::size_t n, void* u);
   static void rappelSousAlim(pa_stream* s, void* u);
   static void rappelHorloge(pa_stream* s, int succes, void* u);
+  static void rappelLatence(pa_stream* s, void* u);
+  static void rappelMinuterie(pa_mainloop_api* a, pa_time_event* e, const struct timeval* tv, void* u);
+  // While the stream plays, a timing report is asked for every `releve`, so
+  // that a server holding a figure shows its progress well within the
+  // worker's stall bound (the library's own reports come 1.5 s apart).
+  static constexpr std::chrono::milliseconds releve{250};
   void rafraichit(pa_stream* s);  // asks for a fresh timing update
+  void progres();                  // the server showed it moves on
   void creeFlux();  // under the main loop's lock, once the context is ready
   void signale();
   void perte(const std::string& raison);
 
-  Source& source_;
   Horloge horloge_;
   Reglages r_;
   pa_threaded_mainloop* boucle_ = nullptr;
   pa_context* contexte_ = nullptr;
   pa_stream* flux_ = nullptr;
+  pa_time_event* minuterie_ = nullptr;  // the main loop's; re-armed while not corked
 
   std::atomic<bool> pret_{false};
   std::atomic<bool> perdu_{false};
   std::atomic<std::int64_t> demande_{0};
   std::atomic<int> sousAlim_{0};
   std::atomic<std::int64_t> ecrites_{0};
-  // The main loop's thread only. Interpolated timing runs on while the
-  // server is kept waiting: after a gap between requests or an underflow,
-  // the latency is not read until a fresh update has come.
-  bool fraiche_ = true;
-  std::chrono::nanoseconds precedente_{0};
+  // Under the main loop's lock: a figure is being written (the callback
+  // waits), and where the server's read index was last seen.
+  bool figureEnCours_ = false;
+  std::int64_t lueVue_ = -1;
+  std::atomic<std::int64_t> depuisFigure_{0};
+  // From the last timing report after the seek (-1: none yet): the stream
+  // index of the figure's first frame, and the frame heard when it was made.
+  struct Ecoute {
+    std::int64_t debutFigure = -1;
+    double entendue = 0;  // in stream frames
+    std::int64_t quand = 0;  // ns on the clock
+    bool joue = false;
+  };
+  mutable std::mutex verrouEcoute_;
+  Ecoute ecoute_;
 
   // For ouvre() only: woken by the callbacks, never held across a library call.
   std::mutex verrou_;

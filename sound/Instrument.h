@@ -9,6 +9,7 @@
 #include "ServicesSon.h"
 
 class SortieAudio;
+struct Partition;
 
 class Instrument {
  public:
@@ -21,6 +22,13 @@ class Instrument {
   // message at that time rather than at the moment it arrived; the others
   // send it now.
   virtual void envoiePrevu(std::uint32_t message, std::chrono::nanoseconds /*prevu*/) { envoie(message); }
+  // A fixed figure due at `debut` on systeme().monotone() (about now): true
+  // when the output takes it whole and plays it on its own (rendered ahead);
+  // false, and the caller sends its messages one by one at their times.
+  virtual bool joueFigure(const Partition& /*p*/, std::chrono::nanoseconds /*debut*/) { return false; }
+  // What a taken figure still has to sound (its release tails) stops with a
+  // short fade: an avalanche cut short, the program's end.
+  virtual void coupe() {}
   // The audio output behind it, when it has one whose life the output's
   // worker runs (closed when idle, opened again after a loss); else null.
   virtual SortieAudio* audio() { return nullptr; }

@@ -1,7 +1,7 @@
 #include "Moteurs.h"
 
 #include "PortAlsa.h"
-#include "SynthFluide.h"
+#include "PeripheriqueSynth.h"
 
 ListePeripheriques peripheriquesMoteurs() {
   ListePeripheriques l;

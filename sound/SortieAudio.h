@@ -33,18 +33,22 @@ class SortieAudio {
   virtual std::string nomAudio() const = 0;
 
   // An output with a word of its own on its state (our PulseAudio stream):
-  // lost only when it says so, stalled when it asks for nothing. The others
+  // lost only when it says so, stalled when it shows no progress. The others
   // (FluidSynth's ALSA driver) are judged by their sample clock.
   struct Signaux {
     bool suivis = false;
     bool perdue = false;
-    std::chrono::nanoseconds derniereDemande{0};  // on the worker's clock
+    // On the worker's clock: the server's last sign of progress (a request
+    // for data, or a timing report whose read index moved: a server holding
+    // a whole figure asks for nothing until it has played most of it).
+    std::chrono::nanoseconds derniereDemande{0};
   };
   virtual Signaux signaux() const { return {}; }
   // Idle without closing: false when the output cannot (then it is closed).
   virtual bool veille() { return false; }
   virtual void reveil() {}
-  // While stalled, messages are dropped rather than played late.
+  // While stalled, messages and figures are dropped rather than played
+  // late, and what the output still holds is dropped on entering the stall.
   virtual void muette(bool) {}
   // Waits at most `borne` (real time, on the GUI thread ahead of a figure)
   // for what sounds to be ready (a soundfont loading).

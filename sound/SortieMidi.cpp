@@ -42,6 +42,17 @@ MMRESULT midiOutShortMsgPrevu(HMIDIOUT sortie, std::uint32_t message, std::chron
   return MMSYSERR_NOERROR;
 }
 
+MMRESULT midiOutFigure(HMIDIOUT sortie, const Partition& p, std::chrono::nanoseconds debut) {
+  if (sortie == nullptr) return MMSYSERR_INVALHANDLE;
+  return sortie->instrument->joueFigure(p, debut) ? MMSYSERR_NOERROR : MMSYSERR_NOTSUPPORTED;
+}
+
+MMRESULT midiOutCoupe(HMIDIOUT sortie) {
+  if (sortie == nullptr) return MMSYSERR_INVALHANDLE;
+  sortie->instrument->coupe();
+  return MMSYSERR_NOERROR;
+}
+
 MMRESULT midiOutClose(HMIDIOUT sortie) {
   if (sortie == nullptr) return MMSYSERR_INVALHANDLE;
   delete sortie;

@@ -31,6 +31,14 @@ MMRESULT midiOutShortMsg(HMIDIOUT sortie, std::uint32_t message);
 // now): see Instrument::envoiePrevu.
 MMRESULT midiOutShortMsgPrevu(HMIDIOUT sortie, std::uint32_t message, std::chrono::nanoseconds prevu);
 MMRESULT midiOutClose(HMIDIOUT sortie);
+// A fixed figure due at `debut`: MMSYSERR_NOERROR when the output took it
+// whole (Instrument::joueFigure), MMSYSERR_NOTSUPPORTED when its messages
+// must be sent one by one.
+struct Partition;
+constexpr MMRESULT MMSYSERR_NOTSUPPORTED = 8;
+MMRESULT midiOutFigure(HMIDIOUT sortie, const Partition& p, std::chrono::nanoseconds debut);
+// What a taken figure still has to sound stops with a short fade.
+MMRESULT midiOutCoupe(HMIDIOUT sortie);
 
 class FilSortie;
 // Hands an open output's instrument to fil (FilSortie::adopte), which from

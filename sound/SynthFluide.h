@@ -1,27 +1,22 @@
 #pragma once
 // The embedded synthesiser: FluidSynth on the system's General MIDI
-// soundfont. Every message takes effect at its send time plus one constant
-// latency, counted on the synthesiser's own sample clock (CalageSon), so
-// heard onsets keep the MIDI timing whatever the audio buffer size, and a
-// figure keeps its rhythm when the output falls behind.
+// soundfont, made and loaded by its ChargeurSoundfont (on a thread of its own
+// once an output is open: a device is there as soon as the file is a
+// readable SoundFont and an audio output opens; a figure waits for the load
+// instead, bounded, attendPret).
 //
-// With an audio output, its thread renders and drives the sample clock, and
-// the synthesiser is made and its soundfont loaded on a thread of its own
-// once the output is open (rendering silence, without touching the
-// synthesiser, until the load is over: FluidSynth's load holds the
-// synthesiser's lock for its whole length): a device is there as soon as the
-// file is a readable SoundFont and an audio output opens, so the start does
-// not wait for them (tens of ms); a figure waits for them instead, bounded
-// (attendSoundfont).
+// On PulseAudio the output is our own stream (FluxPulse): each fixed figure
+// is rendered whole, ahead, by one thread (RenduFigures) and written into it,
+// so that the server holds every note of it at its place; single messages
+// there only end what is queued (All Notes Off: a short fade).
 //
-// On PulseAudio the output is our own stream (FluxPulse): the server's
-// requests drive the rendering, and its latency says which sample is heard
-// when, so each message is placed on the sample heard at its due time. On
-// ALSA (no sound server) FluidSynth's own driver renders.
-//
-// Offline (no driver list), nothing renders by itself: whoever calls rend()
-// drives the clock, and time 0 of the sample clock is the moment of creation
-// on systeme().monotone().
+// On ALSA (no sound server) FluidSynth's own driver renders, message by
+// message: each takes effect at its send time plus one constant latency,
+// counted on the synthesiser's own sample clock (CalageSon), so heard onsets
+// keep the MIDI timing whatever the audio buffer size, and a figure keeps its
+// rhythm when the output falls behind. Offline (no driver list), nothing
+// renders by itself: whoever calls rend() drives the clock, and time 0 of the
+// sample clock is the moment of creation on systeme().monotone().
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -36,7 +31,10 @@
 
 #include "CalageSon.h"
 #include "FluxPulse.h"
+#include "ChargeurSoundfont.h"
 #include "Instrument.h"
+#include "ReglagesSynth.h"
+#include "RenduFigures.h"
 #include "ServicesSon.h"
 #include "SortieAudio.h"
 
@@ -46,50 +44,7 @@ typedef struct _fluid_synth_t fluid_synth_t;
 typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
 }
 
-struct ReglagesSynth {
-  // Debian's General MIDI alternative, by path (FluidSynth's own default
-  // names the .sf3 one, which can be large and slow to load).
-  std::string soundfont = "/usr/share/sounds/sf2/default-GM.sf2";
-  // Tried in order; never jack. Empty: offline, rend() drives the clock.
-  std::vector<std::string> pilotes = {"pulseaudio", "alsa"};
-  int frequence = 44100;      // samples per second
-  // FluidSynth's ALSA driver (no sound server): 2048 x 2 frames (2 x 46
-  // ms). The cost is latency (see latenceEchantillons); the timing of notes
-  // does not depend on it.
-  int taillePeriode = 2048;  // frames per audio period
-  int periodes = 2;          // periods in the audio buffer
-  // FluidSynth's 0.2 is quiet: with TimGM6mb a single note then peaks at
-  // -31 dBFS. At 1.2 a note peaks near -16 dBFS and the loudest four-note
-  // chord near -6 dBFS, leaving room for a louder soundfont.
-  double gain = 1.2;
-  // Our PulseAudio stream's target latency: what the server holds ahead of
-  // the ear; rhythm comes before latency. First questions with two busy
-  // loops and a disk writer, or a compile of this project, on two cores
-  // (load 3-4), clicked 1 s after the window or after a 15 s idle: at
-  // 100 ms all 160 kept their rhythm (the A 115-175 ms after the click); at
-  // 75 ms 3 of 50 failed after the idle (gaps of 592 and 656 ms, an A 856 ms
-  // late), at 50 ms 1 of 60 (a gap of 615 ms), the A 49-102 ms after the
-  // click.
-  std::chrono::milliseconds cible{100};
-  // Send time to hearing on PulseAudio: the stream's latency and a quarter
-  // of it for a request served late.
-  std::chrono::milliseconds avancePulse{125};
-  // How long opening the stream may take before ALSA is tried.
-  std::chrono::milliseconds borneOuverture{1000};
-  // The clock messages are sent on (systeme().monotone() in the program),
-  // read on the output's threads: safe to read from any thread. The list of
-  // outputs sets its owner's (ContexteSon).
-  std::function<std::chrono::nanoseconds()> horloge = servicesDuProgramme().horloge;
-  // Send time to effect, on the sample clock (FluidSynth's ALSA driver): one period, so that an event
-  // always lands after the block the driver has already rendered, and half
-  // a period (23 ms) more for a driver call that comes late. Two periods
-  // put the reference A 145 ms after the click with the output open and
-  // 160 ms after an idle close (the bound is 150); one and a half, 25 ms
-  // sooner.
-  int latenceEchantillons() const { return taillePeriode + taillePeriode / 2; }
-};
-
-class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::Source {
+class SynthFluide : public Instrument, public SortieAudio {
  public:
   // Null when the soundfont is missing, unreadable or not a SoundFont (with
   // drivers; offline: when it does not load) or, with drivers, none opens.
@@ -112,6 +67,10 @@ class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::So
   // that, the note starts late and CalageSon shifts the rest of its figure.
   void envoiePrevu(std::uint32_t message, std::chrono::nanoseconds prevu) override;
   SortieAudio* audio() override { return reglages_.pilotes.empty() ? nullptr : this; }
+  // On our PulseAudio stream: rendered ahead and written whole (silent while
+  // the stream is closed or stalled). Elsewhere: false, message by message.
+  bool joueFigure(const Partition& p, std::chrono::nanoseconds debut) override;
+  void coupe() override;
 
   // SortieAudio: the driver's life (see SortieAudio.h).
   bool ouvreAudio(Diagnostic& diag) override { return ouvrePilote(diag); }
@@ -124,9 +83,9 @@ class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::So
   Signaux signaux() const override;
   bool veille() override;
   void reveil() override;
-  void muette(bool m) override { muet_ = m; }
-  Pret attendPret(std::chrono::nanoseconds borne) override;
-  std::string pourquoiJamais() const override;
+  void muette(bool m) override;
+  Pret attendPret(std::chrono::nanoseconds borne) override { return chargeur_.attendPret(borne); }
+  std::string pourquoiJamais() const override { return chargeur_.pourquoiJamais(); }
 
   // Offline: renders n frames of stereo audio into gauche and droite.
   void rend(int n, float* gauche, float* droite);
@@ -134,20 +93,14 @@ class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::So
   double latenceMs() const { return 1000.0 * reglages_.latenceEchantillons() / reglages_.frequence; }
   const std::string& pilote() const { return pilote_; }  // "" offline
   int enRetard() const { return enRetard_.load(); }  // events that arrived after their time
+  // Figures written whole into our stream so far.
+  int figuresEcrites() const { return rendu_ ? rendu_->figuresRendues() : 0; }
   // Waits for the soundfont's load, at most `borne`: whether it is loaded.
-  bool attendSoundfont(std::chrono::milliseconds borne);
+  bool attendSoundfont(std::chrono::milliseconds borne) { return chargeur_.attendPret(borne) == Pret::oui; }
 
  private:
   explicit SynthFluide(const ReglagesSynth& r);
-  bool prepare(Diagnostic& diag);          // settings, the soundfont's file checked
-  bool creeSynth(Diagnostic& diag);        // the synthesiser itself
-  bool chargeSoundfont(Diagnostic& diag);  // the soundfont loaded into the synthesiser
-  // Its outcome, for attendSoundfont; why, when it failed.
-  void finitChargement(bool charge, std::string pourquoi = "");
-  void chargeEnFond();
   bool ouvrePilote(Diagnostic& diag);
-  void remplit(float* entrelace, int trames, std::int64_t premiere, std::int64_t entendue,
-               std::chrono::nanoseconds maintenant) override;
   static int rappelAudio(void* donnees, int len, int nfx, float* fx[], int nout, float* out[]);
   void appliqueEcheances(std::chrono::nanoseconds maintenant);
   // The mapping for an output through `pilote` ("" offline), with sample
@@ -155,28 +108,24 @@ class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::So
   void nouveauCalage(const std::string& pilote);
   CalageSon::Reglages reglagesCalage(const std::string& pilote) const;
 
+  static constexpr int bloc = 64;  // FluidSynth renders in blocks of 64 frames
   struct Evenement {
     std::chrono::nanoseconds envoi;  // on systeme().monotone()
     std::uint32_t message;
   };
 
   ReglagesSynth reglages_;
-  fluid_settings_t* settings_ = nullptr;
-  fluid_synth_t* synth_ = nullptr;
+  // The settings and the synthesiser with its soundfont (loaded behind an
+  // open output); it outlives everything below that renders through it.
+  ChargeurSoundfont chargeur_;
   fluid_audio_driver_t* driver_ = nullptr;  // FluidSynth's driver (ALSA)
   std::unique_ptr<FluxPulse> flux_;         // or our stream; either one is the worker's
+  // Renders the figures for our stream, from creation to the end (null
+  // without PulseAudio in the list).
+  std::unique_ptr<RenduFigures> rendu_;
+  std::atomic<bool> pulse_{false};  // our stream is open: figures go to it
   std::atomic<bool> rend_{false};  // a driver is open and renders
   std::atomic<bool> muet_{false};  // the output is stalled: messages are dropped
-  std::atomic<bool> recale_{false};  // the next rendering starts a new mapping (after an uncork)
-  // synth_ exists with its soundfont loaded: until then nothing renders
-  // through the synthesiser (with a driver, made behind the open output).
-  std::atomic<bool> synthPret_{false};
-  enum class Chargement { enCours, fait, echoue };
-  mutable std::mutex verrouCharge_;
-  std::condition_variable chargeFini_;
-  Chargement chargement_ = Chargement::enCours;
-  std::string pourquoiEchec_;
-  std::thread chargeur_;  // the load behind an open output; joined first at the end
   std::string pilote_;
 
   std::mutex verrou_;
@@ -189,18 +138,4 @@ class SynthFluide : public Instrument, public SortieAudio, private FluxPulse::So
   std::unique_ptr<CalageSon> calage_;
 };
 
-// The embedded synthesiser as an entry of the list of outputs: a device when
-// its soundfont loads and an audio output opens.
-class PeripheriqueSynth : public Peripherique {
- public:
-  explicit PeripheriqueSynth(ReglagesSynth r) : reglages_(std::move(r)) {}
-  const char* nom() const override { return "synthétiseur intégré"; }
-  bool present(const ContexteSon& c) override;
-  std::unique_ptr<Instrument> ouvre(const ContexteSon& c) override;
-
- private:
-  ReglagesSynth reglages_;
-  std::unique_ptr<SynthFluide> pret_;
-  bool essaye_ = false;
-  bool trouve_ = false;
-};
+#include "PeripheriqueSynth.h"  // its entry in the list of outputs

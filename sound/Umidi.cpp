@@ -5,13 +5,13 @@
 
 #include "FilSortie.h"
 #include "Peripheriques.h"
+#include "Partition.h"
 #include "Systeme.h"
 #include "Tirage.h"
 
 TMidi* Midi = nullptr;
 
 namespace {
-constexpr std::uint8_t velocite = 95;
 constexpr const char* texteAucunInstrument = "Aucun instrument MIDI n'a été trouvé";
 
 // After a message pump (Recommence), a figure that starts this soon after the
@@ -41,26 +41,23 @@ struct Chronologie {
     if (duree > 0) curseur += std::chrono::milliseconds(duree);
     systeme().dormirJusqua(curseur);
   }
+  // Sleeps until t when it lies ahead of the cursor (a timeline only waits
+  // when time moves on: late wake-ups never add up).
+  void jusqua(std::chrono::nanoseconds t) {
+    if (t <= curseur) return;
+    curseur = t;
+    systeme().dormirJusqua(curseur);
+  }
+  std::uint64_t figures = 0;  // figures handed to the output so far
 } ligne;
+
+// Length of the give-up figure's notes; each is drawn from the clock value
+// it would have had at its own start.
+constexpr std::int32_t dureeHasard = 50;
+constexpr std::int64_t msParJour = 86'400'000;
 
 // Notes switched on and not yet off, so that none is ever left sounding.
 std::vector<std::uint8_t> tenues;
-
-constexpr std::uint32_t message(std::uint8_t statut, std::uint8_t d1, std::uint8_t d2) {
-  return static_cast<std::uint32_t>(statut) | static_cast<std::uint32_t>(d1) << 8 |
-         static_cast<std::uint32_t>(d2) << 16;
-}
-
-// Notes of a note string: pairs of decimal digits, a last odd character ignored.
-std::vector<std::uint8_t> notesDe(const std::string& notes) {
-  std::vector<std::uint8_t> n;
-  for (std::size_t k = 0; k + 1 < notes.size(); k += 2) {
-    const char a = notes[k], b = notes[k + 1];
-    if (a < '0' || a > '9' || b < '0' || b > '9') continue;  // never built by the program
-    n.push_back(static_cast<std::uint8_t>((a - '0') * 10 + (b - '0')));
-  }
-  return n;
-}
 
 // A message of the timeline goes out with its deadline, not with the moment
 // this thread got to send it: on a busy machine the wake-up from a pause can
@@ -75,20 +72,23 @@ void envoieALHeure(TMidi& m, std::uint32_t msg) {
   }
 }
 
-void noteOn(TMidi& m, std::uint8_t note) {
-  ligne.commence();
-  tenues.push_back(note);
-  envoieALHeure(m, message(0x90, note, velocite));
+// One message of a figure sent by the player itself, noting which notes it
+// leaves sounding.
+void envoieNote(TMidi& m, std::uint32_t msg) {
+  const auto statut = static_cast<std::uint8_t>(msg & 0xF0);
+  const auto note = static_cast<std::uint8_t>(msg >> 8 & 0x7F);
+  const bool allume = statut == 0x90 && (msg >> 16 & 0x7F) != 0;
+  if (allume) tenues.push_back(note);
+  if (!allume && (statut == 0x80 || statut == 0x90))
+    for (auto it = tenues.begin(); it != tenues.end(); ++it)
+      if (*it == note) {
+        tenues.erase(it);
+        break;
+      }
+  envoieALHeure(m, msg);
 }
 
-void noteOff(TMidi& m, std::uint8_t note) {
-  for (auto it = tenues.begin(); it != tenues.end(); ++it)
-    if (*it == note) {
-      tenues.erase(it);
-      break;
-    }
-  envoieALHeure(m, message(0x80, note, 0));
-}
+void noteOff(TMidi& m, std::uint8_t note) { envoieNote(m, messageCourt(0x80, note, 0)); }
 
 void relacheTout(TMidi& m) {
   while (!tenues.empty()) noteOff(m, tenues.front());
@@ -139,27 +139,46 @@ std::int32_t TMidi::Ferme() {
 void TMidi::Envoie(std::uint32_t m) { midiOutShortMsg(Handle, m); }
 
 void TMidi::Silence(std::uint8_t canal) {
-  Envoie(message(static_cast<std::uint8_t>(0xB0 + canal - 1), 123, 0));
+  Envoie(messageCourt(static_cast<std::uint8_t>(0xB0 + canal - 1), 123, 0));
+}
+
+void TMidi::Joue(const Partition& p, const std::vector<Repere>& reperes) {
+  Figure f;
+  ligne.commence();
+  const auto origine = ligne.curseur;
+  ++ligne.figures;
+  const bool prise = Handle != nullptr && midiOutFigure(Handle, p, origine) == MMSYSERR_NOERROR;
+  auto message = p.messages.begin();
+  auto repere = reperes.begin();
+  // In time order; a mark goes before the messages of its instant.
+  while (repere != reperes.end() || (!prise && message != p.messages.end())) {
+    const bool aRepere = repere != reperes.end() && (prise || message == p.messages.end() || repere->quand <= message->quand);
+    ligne.jusqua(origine + (aRepere ? repere->quand : message->quand));
+    if (aRepere) {
+      (repere++)->action();
+    } else {
+      envoieNote(*this, (message++)->message);
+    }
+  }
+  ligne.jusqua(origine + p.duree);  // the window goes on at the figure's known end
 }
 
 void TMidi::JoueNote(std::uint8_t note, std::int32_t duree) {
-  Figure f;
-  noteOn(*this, note);
-  Pause(duree);
-  noteOff(*this, note);
+  Partition p;
+  p.note(note, duree);
+  Joue(p);
 }
 
 void TMidi::JoueArpege(const std::string& notes, std::int32_t duree) {
-  Figure f;
-  for (const std::uint8_t n : notesDe(notes)) JoueNote(n, duree);
+  Partition p;
+  for (const std::uint8_t n : notesDe(notes)) p.note(n, duree);
+  Joue(p);
 }
 
 void TMidi::JoueAccord(const std::string& notes, std::int32_t duree) {
-  Figure f;
-  const auto n = notesDe(notes);
-  for (const std::uint8_t x : n) noteOn(*this, x);
-  Pause(duree);
-  for (const std::uint8_t x : n) noteOff(*this, x);
+  Partition p;
+  p.accord(notesDe(notes), duree);
+  Joue(p);
 }
 
 void TMidi::Bravo() { JoueArpege("8687888990", 50); }
@@ -167,9 +186,22 @@ void TMidi::Bravo() { JoueArpege("8687888990", 50); }
 void TMidi::Erreur() { JoueArpege("3433323130", 100); }
 
 void TMidi::Hasard() {
-  Figure f;
-  for (int k = 0; k < 10; ++k) JoueNote(static_cast<std::uint8_t>(72 + hasard(systeme(), 24)), 50);
+  // Played note by note, each note was drawn just after a reseed from the
+  // clock at its start: the same draws, from one reading.
+  const std::int64_t lu = systeme().msUtcDuJour();
+  Partition p;
+  for (int k = 0; k < 10; ++k) {
+    graineAleatoire = static_cast<std::uint32_t>((lu + std::int64_t{dureeHasard} * k) % msParJour);
+    p.note(static_cast<std::uint8_t>(72 + tire(24)), dureeHasard);
+  }
+  Joue(p);
 }
+
+void TMidi::Coupe() {
+  if (Handle != nullptr) midiOutCoupe(Handle);
+}
+
+std::uint64_t TMidi::Figures() { return ligne.figures; }
 
 PreparationMidi::PreparationMidi(FilSortie& sortie) : sortie_(sortie) { preparePeripheriques(sortie_); }
 

@@ -13,9 +13,13 @@
 // Between two chords of an avalanche the timeline starts again after the
 // message pump, unless the next chord starts within 20 ms of the end of the
 // last one: late wake-ups then do not add up from one chord to the next.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "Partition.h"
 #include "SortieMidi.h"
 
 class FilSortie;
@@ -37,6 +41,21 @@ class TMidi {
   void Bravo();   // right answer: 86..90 rising, 50 ms each
   void Erreur();  // wrong answer: 34..30 falling, 100 ms each
   void Hasard();  // give-up: ten random notes 72..95, 50 ms each
+
+  // Something the caller does at a time of the figure (clearing a caption).
+  struct Repere {
+    std::chrono::milliseconds quand;
+    std::function<void()> action;
+  };
+  // Plays a fixed figure on the current timeline (or a new one): handed
+  // whole to the output when it renders ahead, else sent message by message
+  // at its times. Either way this returns at the figure's end, running each
+  // mark at its time (before the messages of that instant).
+  void Joue(const Partition& p, const std::vector<Repere>& reperes = {});
+  // What the last figure still has to sound stops with a short fade.
+  void Coupe();
+  // Figures played so far: a player can tell whether another played since.
+  static std::uint64_t Figures();
 
   HMIDIOUT Handle = nullptr;
   std::int32_t Etat = 0;

@@ -1,7 +1,7 @@
 // Plays a question (the A, then the DO major arpeggio) and a 4 s run of
 // chords through the embedded synthesiser and the machine's audio output,
-// for recording and checking by ear or by analysis. Arguments: period size
-// and number of periods (default: the program's own choice).
+// for recording and checking by ear or by analysis. Arguments: the latency
+// setting in ms and ALSA's number of periods (default: the program's own choice).
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,7 +16,7 @@
 int main(int argc, char** argv) {
   ReglagesSynth r;
   if (argc > 2) {
-    r.taillePeriode = std::atoi(argv[1]);
+    r.latence = std::chrono::milliseconds(std::atoi(argv[1]));
     r.periodes = std::atoi(argv[2]);
   }
   const auto t0 = systeme().monotone();
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   const double ouverture = std::chrono::duration<double, std::milli>(systeme().monotone() - t0).count();
   SynthFluide* s = synth.get();
   std::printf("driver %s, %d x %d frames, event latency %.1f ms, opened in %.1f ms\n", s->pilote().c_str(),
-              r.taillePeriode, r.periodes, s->latenceMs(), ouverture);
+              r.taillePeriode(), r.periodes, s->latenceMs(), ouverture);
   struct Un : Peripherique {
     std::unique_ptr<SynthFluide> s;
     const char* nom() const override { return "banc"; }

@@ -127,3 +127,41 @@ TEST_F(AuditionTest, NothingPlaysOnceTheOutputIsClosed) {
   joue(e);
   EXPECT_TRUE(enr->messages.empty());
 }
+
+// On an output that renders ahead, the whole question (the A, its pause and
+// the figure) is handed over at its start, and the window's timeline stays:
+// the caption cleared at 1.3 s, the call returning at the figure's end.
+TEST_F(AuditionTest, AnOutputThatRendersAheadGetsTheWholeQuestionAtItsStart) {
+  const struct {
+    CasQuestion q;
+    std::int64_t fin;
+    std::size_t messages;
+  } cas[] = {{{1, 1, 0, "60646772", true}, 3300, 10}, {{13, 4, 1, "63677275", false}, 1800, 10},
+             {{1, 5, 0, "", false}, 1300, 2}};
+  enr->prendFigures = true;
+  ouvre();
+  for (const auto& c : cas) {
+    SCOPED_TRACE("exercise " + std::to_string(c.q.exercice));
+    enr->figures.clear();
+    depart = sys.maintenantMs();
+    EtatSerie e = etatPour(c.q);
+    joue(e);
+    EXPECT_TRUE(enr->messages.empty()) << "nothing sent message by message";
+    ASSERT_EQ(enr->figures.size(), 1u);
+    const auto& f = enr->figures[0];
+    EXPECT_EQ(f.recue, f.debut) << "handed over when it is due";
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(f.recue).count(), depart);
+    ASSERT_EQ(f.partition.messages.size(), c.messages);
+    EXPECT_EQ(f.partition.messages[0].message, 0x5F4590u) << "the A first";
+    EXPECT_EQ(f.partition.messages[1].quand, std::chrono::milliseconds(500));
+    if (c.messages > 2) EXPECT_EQ(f.partition.messages[2].quand, std::chrono::milliseconds(1300)) << "the figure";
+    EXPECT_EQ(f.partition.duree, std::chrono::milliseconds(c.fin));
+    EXPECT_EQ(fin, c.fin) << "returns at the figure's known end";
+    const std::vector<std::pair<std::string, std::int64_t>> attendus = {{"Voici le LA", 0}, {"", 1300}};
+    ASSERT_EQ(libelles.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+      EXPECT_EQ(libelles[k].texte, attendus[k].first);
+      EXPECT_EQ(libelles[k].ms, attendus[k].second);
+    }
+  }
+}

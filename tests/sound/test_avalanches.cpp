@@ -149,3 +149,45 @@ TEST_F(AvalancheTest, LateWakeUpsDoNotDriftAcrossChords) {
   for (std::size_t k = 1; k < 180; ++k) EXPECT_EQ(ms(m[4 * k]), 200 * static_cast<std::int64_t>(k) + 3) << "chord " << k;
   EXPECT_EQ(ms(m.back()), 36000 + 3);
 }
+
+// On an output that renders ahead: each chord is handed over whole at the
+// previous one's end; a stop cuts what the last chord still rings, unless a
+// handler played a figure of its own meanwhile (which replaced it).
+TEST_F(AvalancheTest, RenderedAheadEachChordComesAtThePreviousEndAndAStopCutsItsRing) {
+  const struct {
+    const char* nom;
+    int pompeQuiRepond;  // 0: never
+    bool bravo;          // the answering handler plays the right-answer figure
+    bool parFin;
+    std::size_t figures;
+    int coupes;
+  } cas[] = {{"left alone", 0, false, false, 10, 0},
+             {"answered during the run", 4, false, false, 3, 1},
+             {"answered and judged right", 4, true, false, 4, 0},
+             {"program asked to end", 3, false, true, 2, 1}};
+  enr->prendFigures = true;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    enr->figures.clear();
+    enr->coupes = 0;
+    annuleDemandeFin();
+    e.repondu = false;
+    sys.pompages = 0;
+    sys.graines.assign(10, graineDonnant(3, 3));
+    sys.surTraiteMessages = [&] {
+      if (sys.pompages != c.pompeQuiRepond) return;
+      if (c.parFin) demandeFin();
+      else e.repondu = true;
+      if (c.bravo) Midi->Bravo();
+    };
+    depart = sys.maintenantMs();
+    joue(1);
+    EXPECT_TRUE(enr->messages.empty());
+    ASSERT_EQ(enr->figures.size(), c.figures);
+    for (std::size_t k = 1; k < enr->figures.size(); ++k)
+      EXPECT_EQ(enr->figures[k].debut - enr->figures[k - 1].debut, std::chrono::milliseconds(200)) << k;
+    for (const auto& f : enr->figures) EXPECT_EQ(f.partition.duree, std::chrono::milliseconds(c.bravo && &f == &enr->figures.back() ? 250 : 200));
+    EXPECT_EQ(enr->coupes, c.coupes);
+  }
+  annuleDemandeFin();
+}

@@ -9,6 +9,8 @@
 // of ms whatever the program does. Their timing on the synthesiser's own
 // clock is checked offline (test_synth_fluide).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -24,9 +26,13 @@
 #include "DossierTemporaire.h"
 #include "EnregistreurMidi.h"
 #include "FilSortie.h"
+#include "FluxPulse.h"
+#include "Graines.h"
 #include "Peripheriques.h"
 #include "ServeurPulse.h"
 #include "SynthFluide.h"
+#include "SystemeReel.h"
+#include "EnPlace.h"
 #include "Umidi.h"
 
 namespace {
@@ -302,4 +308,211 @@ TEST_F(SortiePulse, AnIdlePauseCorksTheStreamAndTheNextQuestionUncorksIt) {
   for (int n = 0; n < 4; ++n) EXPECT_NEAR(r.ecart[n], 0.0, 0.02) << "note " << notes[n] << " after the pause";
   EXPECT_EQ(serveur.pactl("list short sink-inputs").substr(0, 3), flux.substr(0, 3)) << "the same stream";
   EXPECT_EQ(erreurs.texte(), "");
+}
+
+namespace {
+using std::chrono::milliseconds;
+using Horloge = std::chrono::steady_clock;
+
+std::chrono::nanoseconds maintenant() { return Horloge::now().time_since_epoch(); }
+
+// The question of DO major as the players build it.
+Partition questionDo() {
+  Partition q;
+  q.note(69, 500);
+  q.pause(800);
+  for (const int n : {60, 64, 67, 72}) q.note(static_cast<std::uint8_t>(n), 500);
+  return q;
+}
+
+// This whole process stopped for `duree` by a child (as a starved machine
+// keeps a program waiting); returns once it runs again.
+void arreteCeProcessus(milliseconds duree) {
+  const pid_t parent = getpid();
+  const pid_t enfant = fork();
+  if (enfant == 0) {
+    kill(parent, SIGSTOP);
+    usleep(static_cast<useconds_t>(duree.count() * 1000));
+    kill(parent, SIGCONT);
+    _exit(0);
+  }
+  if (enfant > 0) waitpid(enfant, nullptr, 0);
+}
+
+// Index of the first sample louder than `seuil` from `depuis`, or size().
+std::size_t premierSon(const std::vector<float>& s, std::size_t depuis = 0, float seuil = 0.02f) {
+  std::size_t k = depuis;
+  while (k < s.size() && std::abs(s[k]) < seuil) ++k;
+  return k;
+}
+
+float creteEntre(const std::vector<float>& s, double debut, double fin) {
+  const auto a = static_cast<std::size_t>(std::max(0.0, debut) * frequence);
+  const auto b = std::min(s.size(), static_cast<std::size_t>(fin * frequence));
+  return a < b ? crete(std::vector<float>(s.begin() + static_cast<long>(a), s.begin() + static_cast<long>(b))) : 0.0f;
+}
+}  // namespace
+
+// The synthesiser on our stream alone, its soundfont loaded.
+class FiguresPulse : public SortiePulse {
+ protected:
+  void SetUp() override {
+    SortiePulse::SetUp();
+    if (IsSkipped()) return;
+    ReglagesSynth r;
+    r.pilotes = {"pulseaudio"};
+    Diagnostic diag;
+    synth = SynthFluide::cree(r, diag);
+    ASSERT_NE(synth, nullptr) << diag.ligne();
+    ASSERT_EQ(synth->attendPret(std::chrono::seconds(5)), SortieAudio::Pret::oui);
+  }
+  void TearDown() override {
+    synth.reset();
+    SortiePulse::TearDown();
+  }
+  // Hands p over and waits (bounded) until it is written whole.
+  void joueEcrite(const Partition& p) {
+    const int avant = synth->figuresEcrites();
+    ASSERT_TRUE(synth->joueFigure(p, maintenant()));
+    const auto limite = Horloge::now() + std::chrono::seconds(2);
+    while (synth->figuresEcrites() == avant && Horloge::now() < limite) std::this_thread::sleep_for(milliseconds(2));
+    ASSERT_GT(synth->figuresEcrites(), avant) << "written whole within 2 s";
+  }
+  std::unique_ptr<SynthFluide> synth;
+};
+
+// Once written, the figure is the server's: this process stopped for 500 ms
+// right after the write changes nothing of what is heard. Every onset sits
+// at its place in the figure, within the analysis' 6 ms window.
+TEST_F(FiguresPulse, AFigureWrittenWholePlaysOnItsGridEvenWhenTheProgramStops) {
+  for (const bool arret : {false, true}) {
+    SCOPED_TRACE(arret ? "stopped 500 ms after the write" : "running");
+    const auto s = serveur.enregistre([&] {
+      joueEcrite(questionDo());
+      if (arret) arreteCeProcessus(milliseconds(500));
+      std::this_thread::sleep_for(milliseconds(arret ? 3300 : 3800));
+    });
+    const Ecoute r = ecoute(s);
+    EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02);
+    for (int n = 0; n < 4; ++n) {
+      EXPECT_NEAR(r.ecart[n], 0.0, 0.006) << "note " << notes[n];
+      EXPECT_EQ(r.classe[n], notes[n] % 12) << "note " << notes[n];
+    }
+  }
+}
+
+// A figure handed over while another is queued replaces it at once: the
+// right-answer figure 300 ms into the question, and nothing of the
+// question's figure after.
+TEST_F(FiguresPulse, ANewFigureReplacesTheQueuedOne) {
+  Partition bravo;
+  for (const int n : {86, 87, 88, 89, 90}) bravo.note(static_cast<std::uint8_t>(n), 50);
+  double ecart = 0;  // between the two handovers
+  const auto s = serveur.enregistre([&] {
+    const auto debut = Horloge::now();
+    joueEcrite(questionDo());
+    std::printf("the question written whole in %.1f ms\n",
+                std::chrono::duration<double, std::milli>(Horloge::now() - debut).count());
+    std::this_thread::sleep_until(debut + milliseconds(300));
+    ecart = std::chrono::duration<double>(Horloge::now() - debut).count();
+    joueEcrite(bravo);
+    std::this_thread::sleep_for(milliseconds(3500));
+  });
+  const std::size_t a = premierSon(s);
+  ASSERT_LT(a, s.size()) << "the A sounds";
+  const double la = static_cast<double>(a) / frequence;
+  // The right-answer figure (86 to 90, 1175 Hz and up) where it was handed
+  // over, within what a loaded machine delays either handover.
+  const double b = attaque(s, frequence, la + ecart - 0.06, la + ecart + 0.06);
+  std::printf("right-answer figure %.1f ms after the A, handed over %.1f ms after it\n", (b - la) * 1000, ecart * 1000);
+  const int note = noteDe(fondamentale(s, frequence, b + 0.01, 0.035));
+  EXPECT_GE(note, 86) << "one of the right-answer figure's notes";
+  EXPECT_LE(note, 90);
+  EXPECT_LT(creteEntre(s, la + 1.25, la + 3.5), 0.01f) << "nothing of the replaced figure";
+}
+
+// The end, or an avalanche cut short: what is queued stops after a short
+// fade, mid-note, instead of ringing through its release.
+TEST_F(FiguresPulse, ACutEndsWhatIsQueuedWithAShortFade) {
+  double coupe = 0;
+  const auto s = serveur.enregistre([&] {
+    const auto debut = Horloge::now();
+    joueEcrite(questionDo());
+    std::this_thread::sleep_for(milliseconds(1550));  // into the figure's first note
+    coupe = std::chrono::duration<double>(Horloge::now() - debut).count();
+    synth->coupe();
+    std::this_thread::sleep_for(milliseconds(2000));
+  });
+  const std::size_t a = premierSon(s);
+  ASSERT_LT(a, s.size()) << "the A sounds";
+  const double la = static_cast<double>(a) / frequence;
+  EXPECT_GT(creteEntre(s, la + 1.35, la + coupe - 0.06), 0.05f) << "the first note sounded up to the cut";
+  EXPECT_LT(creteEntre(s, la + coupe + 0.08, la + coupe + 1.8), 0.002f) << "silent from the cut and its fade on";
+}
+
+// Which frame of the figure is heard when stays known after the seek, from
+// the server's timing reports and our own count: against the clock, behind
+// it by what the sink holds and the time the server took to read the write
+// (about 10 ms here, up to 90 ms under ThreadSanitizer on a loaded machine);
+// a wrong origin would be off by the 400 ms of silence played before. The stream alone in this process
+// (libpulse's contexts share memory pools that ThreadSanitizer cannot follow).
+TEST_F(SortiePulse, WhatIsHeardWhenIsKnownAfterTheSeek) {
+  FluxPulse flux([] { return maintenant(); }, FluxPulse::Reglages{});
+  std::string raison;
+  ASSERT_TRUE(flux.ouvre(std::chrono::seconds(2), raison)) << raison;
+  std::this_thread::sleep_for(milliseconds(400));  // silence played meanwhile
+  std::vector<float> figure(static_cast<std::size_t>(2 * 3 * frequence), 0.1f);
+  const auto ecrite = maintenant();
+  ASSERT_TRUE(flux.ecrit(figure.data(), 3 * frequence, true, true));
+  for (const int attente : {300, 1200}) {
+    SCOPED_TRACE(std::to_string(attente) + " ms after the write");
+    std::this_thread::sleep_until(Horloge::time_point(ecrite + milliseconds(attente)));
+    std::int64_t entendue = -1;
+    const auto limite = Horloge::now() + milliseconds(1500);
+    while ((entendue = flux.entendue(maintenant())) < 0 && Horloge::now() < limite)
+      std::this_thread::sleep_for(milliseconds(5));
+    const double attendu = std::chrono::duration<double>(maintenant() - ecrite).count() * frequence;
+    std::printf("heard frame %lld, %.0f frames since the write\n", static_cast<long long>(entendue), attendu);
+    ASSERT_GE(entendue, 0) << "known within 1.5 s";
+    EXPECT_LE(static_cast<double>(entendue), attendu + 0.005 * frequence) << "never ahead of the clock";
+    EXPECT_GE(static_cast<double>(entendue), attendu - 0.15 * frequence) << "behind it by the server's delays only";
+  }
+}
+
+// A real avalanche, its answer clicked during its third chord: that chord
+// sounds its whole 200 ms, then a short fade, and no fourth chord starts.
+TEST_F(SortiePulse, AnAvalancheAnsweredMidwayEndsItsChordWholeAndStartsNoOther) {
+  retablitPeripheriques();
+  {
+    PreparationMidi preparation(sortie);
+    creeMidi(&sortie);
+  }
+  ASSERT_EQ(Midi->Etat, 0);
+  // The message pump before the fourth chord finds the answer clicked.
+  struct Pompe : SystemeReel {
+    EtatSerie* e = nullptr;
+    int pompages = 0;
+    void traiteMessages() override {
+      if (++pompages == 4) e->repondu = true;
+    }
+  } pompe;
+  EtatSerie e;
+  e.ton = 1;
+  e.tonique = 60;
+  pompe.e = &e;
+  double fin = 0;
+  const auto s = serveur.enregistre([&] {
+    const SystemeInstalle installe(pompe);
+    const auto debut = Horloge::now();
+    avalanchesmaj(e, 1);
+    fin = std::chrono::duration<double>(Horloge::now() - debut).count();
+    std::this_thread::sleep_for(milliseconds(1500));
+  });
+  EXPECT_EQ(pompe.pompages, 4);
+  EXPECT_NEAR(fin, 0.6, 0.05) << "three chords of 200 ms";
+  const std::size_t a = premierSon(s);
+  ASSERT_LT(a, s.size()) << "the avalanche sounds";
+  const double t0 = static_cast<double>(a) / frequence;
+  EXPECT_GT(creteEntre(s, t0 + 0.45, t0 + 0.58), 0.05f) << "the third chord to its end";
+  EXPECT_LT(creteEntre(s, t0 + 0.7, t0 + 1.8), 0.002f) << "then its fade, and no other chord";
 }

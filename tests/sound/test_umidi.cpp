@@ -1,4 +1,5 @@
 // TMidi: the bytes, channels, velocities and times of every message.
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -69,22 +70,39 @@ TEST_F(Umidi, FiguresSendTheirBytesAtTheirTimes) {
   }
 }
 
-TEST_F(Umidi, HasardReseedsBeforeEachOfItsTenDraws) {
+// The give-up figure is fixed at its start (it can be rendered ahead), yet
+// each note is drawn as when it read the clock itself at its own start: from
+// the UTC time of day at its Note On, wrapping at midnight.
+TEST_F(Umidi, HasardDrawsEachNoteFromTheClockAtItsOwnStart) {
+  const struct {
+    const char* nom;
+    std::deque<std::int64_t> graines;
+  } cas[] = {{"the virtual clock", {}}, {"25 ms before midnight", {86'399'975}}};
   ouvre();
-  sys.lues.clear();
-  Midi->Hasard();
-  ASSERT_EQ(sys.lues.size(), 10u) << "one clock reading (reseed) per note";
-  const auto notes = enr->notesJouees();
-  ASSERT_EQ(notes.size(), 10u);
-  for (std::size_t k = 0; k < 10; ++k) {
-    graineAleatoire = static_cast<std::uint32_t>(sys.lues[k]);
-    EXPECT_EQ(notes[k], 72 + tire(24)) << "note " << k << " is drawn from a seed read just before it";
-    EXPECT_GE(notes[k], 72);
-    EXPECT_LE(notes[k], 95);
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    enr->messages.clear();
+    sys.lues.clear();
+    sys.graines = c.graines;
+    Midi->Hasard();
+    ASSERT_EQ(sys.lues.size(), 1u) << "one clock reading for the whole figure";
+    const auto notes = enr->notesJouees();
+    ASSERT_EQ(notes.size(), 10u);
+    std::vector<std::int64_t> debuts;  // each Note On's time
+    for (const auto& m : enr->messages)
+      if (m.statut == 0x90) debuts.push_back(m.ms);
+    ASSERT_EQ(debuts.size(), 10u);
+    for (std::size_t k = 0; k < 10; ++k) {
+      graineAleatoire = static_cast<std::uint32_t>((sys.lues[0] + debuts[k] - debuts[0]) % 86'400'000);
+      EXPECT_EQ(notes[k], 72 + tire(24)) << "note " << k << " is drawn from the clock at its start";
+      EXPECT_GE(notes[k], 72);
+      EXPECT_LE(notes[k], 95);
+    }
+    EXPECT_EQ(enr->messages.back().ms - enr->messages.front().ms, 500);
+    EXPECT_EQ(enr->notesTenues(), 0);
+    for (const auto& m : enr->messages)
+      EXPECT_TRUE(m.statut == 0x90 ? m.donnee2 == 95 : m.statut == 0x80 && m.donnee2 == 0);
   }
-  EXPECT_EQ(enr->messages.back().ms - enr->messages.front().ms, 500);
-  EXPECT_EQ(enr->notesTenues(), 0);
-  for (const auto& m : enr->messages) EXPECT_TRUE(m.statut == 0x90 ? m.donnee2 == 95 : m.statut == 0x80 && m.donnee2 == 0);
 }
 
 TEST_F(Umidi, OpeningAndClosingSilenceSixteenChannels) {

@@ -16,6 +16,8 @@ void EnregistreurMidi::clear() {
   messages.clear();
   ouvertures = fermetures = 0;
   messagesALaFermeture = 0;
+  figures.clear();
+  coupes = 0;
 }
 
 std::vector<int> EnregistreurMidi::notesJouees() const {
@@ -67,6 +69,12 @@ class InstrumentEnregistreur : public Instrument {
     m.prevu = prevu;
     e_.messages.push_back(m);
   }
+  bool joueFigure(const Partition& p, std::chrono::nanoseconds debut) override {
+    if (!e_.prendFigures) return false;
+    e_.figures.push_back({p, debut, systeme().monotone()});
+    return true;
+  }
+  void coupe() override { ++e_.coupes; }
 
  private:
   EnregistreurMidi& e_;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Partition.h"
 #include "Peripheriques.h"
 
 struct MessageMidi {
@@ -37,6 +38,16 @@ class EnregistreurMidi {
   int ouvertures = 0;             // successful opens
   int fermetures = 0;             // closes
   std::size_t messagesALaFermeture = 0;  // messages.size() when it was last closed
+  // As an output that renders ahead: it takes each fixed figure whole
+  // (Instrument::joueFigure) and keeps it here instead of its messages.
+  bool prendFigures = false;
+  struct FigureRecue {
+    Partition partition;
+    std::chrono::nanoseconds debut{};  // when it was due
+    std::chrono::nanoseconds recue{};  // systeme().monotone() when it came
+  };
+  std::vector<FigureRecue> figures;
+  int coupes = 0;  // Instrument::coupe calls
 
   bool ouvert() const { return ouvertures > fermetures; }
   // Forgets the messages and the counts (not present / ouvertureEchoue).

@@ -1,0 +1,127 @@
+#include "ChargeurSoundfont.h"
+
+#include <fluidsynth.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Diagnostic.h"
+#include "RelaisBibliotheques.h"
+
+namespace {
+// A failed step, with what the library said meanwhile.
+void echec(Diagnostic& d, const std::string& etape, const std::string& raison) {
+  const std::string dit = d.messages();
+  d.echec(etape, dit.empty() ? raison : raison + " (" + dit + ")");
+}
+
+// Library messages of a step that went well are not kept.
+void oublieMessages(Diagnostic& d) { d.messages(); }
+}  // namespace
+
+ChargeurSoundfont::~ChargeurSoundfont() {
+  attendFin();
+  if (synth_ != nullptr) delete_fluid_synth(synth_);
+  if (settings_ != nullptr) delete_fluid_settings(settings_);
+}
+
+void ChargeurSoundfont::attendFin() {
+  if (fil_.joinable()) fil_.join();
+}
+
+bool ChargeurSoundfont::prepare(Diagnostic& diag) {
+  const std::string etape = "soundfont " + r_.soundfont;
+  diag.etape(etape);
+  settings_ = new_fluid_settings();
+  if (settings_ == nullptr) {
+    echec(diag, "FluidSynth", "réglages non créés");
+    return false;
+  }
+  fluid_settings_setnum(settings_, "synth.sample-rate", r_.frequence);
+  fluid_settings_setnum(settings_, "synth.gain", r_.gain);
+  fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+  // 64 voices, not 256: a four-note chord takes eight (stereo samples), and
+  // past 64 the oldest released tails give way first.
+  fluid_settings_setint(settings_, "synth.polyphony", 64);
+  fluid_settings_setint(settings_, "audio.period-size", r_.taillePeriode());
+  fluid_settings_setint(settings_, "audio.periods", r_.periodes);
+  // Only a SoundFont file: FluidSynth hands anything else to its DLS loader,
+  // which complains about a file that is neither.
+  if (access(r_.soundfont.c_str(), R_OK) != 0) {
+    echec(diag, etape, std::strerror(errno));
+    return false;
+  }
+  if (fluid_is_soundfont(r_.soundfont.c_str()) == 0) {
+    echec(diag, etape, "pas un fichier SoundFont");
+    return false;
+  }
+  oublieMessages(diag);
+  return true;
+}
+
+bool ChargeurSoundfont::charge(Diagnostic& diag) {
+  synth_ = new_fluid_synth(settings_);
+  if (synth_ == nullptr) {
+    echec(diag, "FluidSynth", "synthétiseur non créé");
+    return false;
+  }
+  // Without the presets' reset, which would select one on all 16 channels and
+  // with dynamic loading read the samples of each (the drum kit on channel
+  // 10): the program plays the piano on channel 1 only, so only its samples
+  // are read.
+  const int id = fluid_synth_sfload(synth_, r_.soundfont.c_str(), 0);
+  const bool ok = id != FLUID_FAILED && fluid_synth_program_select(synth_, 0, id, 0, 0) == FLUID_OK;
+  if (!ok) echec(diag, "soundfont " + r_.soundfont, "chargement refusé");
+  oublieMessages(diag);
+  // From now on what renders goes through the synthesiser: the load, which
+  // holds its lock, is over.
+  if (ok) pret_.store(true, std::memory_order_release);
+  return ok;
+}
+
+bool ChargeurSoundfont::chargeMaintenant(Diagnostic& diag) {
+  const bool ok = charge(diag);
+  finit(ok, "");
+  return ok;
+}
+
+void ChargeurSoundfont::chargeEnFond() {
+  // At normal priority: at nice 10, two busy loops on two cores left it a
+  // twentieth of a core, and the first question waited for it.
+  fil_ = std::thread([this] {
+    Diagnostic d;
+    bool ok;
+    {
+      const EcouteBibliotheques ecoute(d);
+      ok = charge(d);
+    }
+    finit(ok, d.ligne());
+  });
+}
+
+void ChargeurSoundfont::finit(bool charge, std::string pourquoi) {
+  std::lock_guard<std::mutex> l(m_);
+  etat_ = charge ? Etat::fait : Etat::echoue;
+  pourquoi_ = std::move(pourquoi);
+  fini_.notify_all();
+}
+
+SortieAudio::Pret ChargeurSoundfont::attendPret(std::chrono::nanoseconds borne) {
+  std::unique_lock<std::mutex> l(m_);
+  fini_.wait_for(l, borne, [this] { return etat_ != Etat::enCours; });
+  switch (etat_) {
+    case Etat::fait:
+      return SortieAudio::Pret::oui;
+    case Etat::echoue:
+      return SortieAudio::Pret::jamais;
+    case Etat::enCours:
+      break;
+  }
+  return SortieAudio::Pret::pasEncore;
+}
+
+std::string ChargeurSoundfont::pourquoiJamais() const {
+  std::lock_guard<std::mutex> l(m_);
+  return pourquoi_;
+}

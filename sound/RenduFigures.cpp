@@ -1,0 +1,161 @@
+#include "RenduFigures.h"
+
+#include <fluidsynth.h>
+#include <pthread.h>
+
+#include <algorithm>
+
+#include "FluxPulse.h"
+#include "MessagesFluide.h"
+
+RenduFigures::RenduFigures(std::function<fluid_synth_t*()> synth, Horloge horloge, Reglages r)
+    : synth_(std::move(synth)), horloge_(std::move(horloge)), r_(r) {
+  fil_ = std::thread([this] { tourne(); });
+}
+
+RenduFigures::~RenduFigures() {
+  {
+    std::lock_guard<std::mutex> l(m_);
+    fin_ = true;
+    cv_.notify_all();
+  }
+  fil_.join();
+}
+
+void RenduFigures::ordonne(Ordre o, std::optional<Partition> p) {
+  std::lock_guard<std::mutex> l(m_);
+  ordre_ = o;
+  suivante_ = std::move(p);
+  cv_.notify_all();
+}
+
+void RenduFigures::joue(const Partition& p) { ordonne(Ordre::joue, p); }
+
+void RenduFigures::coupe() { ordonne(Ordre::coupe); }
+
+void RenduFigures::vide() {
+  ordonne(Ordre::vide);
+  attendRepos(std::chrono::milliseconds(200));
+}
+
+void RenduFigures::branche(FluxPulse* flux) {
+  std::unique_lock<std::mutex> l(m_);
+  flux_ = flux;
+  ordre_ = Ordre::rien;  // nothing of the former stream goes to the new one
+  suivante_.reset();
+  cv_.notify_all();
+  // The thread leaves its work at its next part: a render of 8192 frames, a write.
+  cv_.wait(l, [this] { return !occupe_; });
+}
+
+bool RenduFigures::attendRepos(std::chrono::nanoseconds borne) {
+  std::unique_lock<std::mutex> l(m_);
+  return cv_.wait_for(l, borne, [this] { return !occupe_ && ordre_ == Ordre::rien; });
+}
+
+int RenduFigures::figuresRendues() const {
+  std::lock_guard<std::mutex> l(m_);
+  return rendues_;
+}
+
+bool RenduFigures::interrompu() {
+  std::lock_guard<std::mutex> l(m_);
+  return ordre_ != Ordre::rien || fin_ || flux_ != enCours_;
+}
+
+void RenduFigures::tourne() {
+  pthread_setname_np(pthread_self(), "tonalites-rendu");
+  for (;;) {
+    Ordre o;
+    std::optional<Partition> p;
+    {
+      std::unique_lock<std::mutex> l(m_);
+      occupe_ = false;
+      cv_.notify_all();
+      cv_.wait(l, [this] { return ordre_ != Ordre::rien || fin_; });
+      if (fin_) return;
+      o = ordre_;
+      ordre_ = Ordre::rien;
+      p = std::move(suivante_);
+      suivante_.reset();
+      enCours_ = flux_;
+      occupe_ = enCours_ != nullptr;
+      if (!occupe_) continue;  // no stream: the figure is dropped
+    }
+    switch (o) {
+      case Ordre::joue:
+        if (p) rend(*p);
+        break;
+      case Ordre::coupe:
+        finitParFondu();
+        break;
+      case Ordre::vide:
+        rendu_.clear();
+        enCours_->vide();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void RenduFigures::rend(const Partition& p) {
+  fluid_synth_t* s = synth_();
+  rendu_.clear();
+  if (s == nullptr) {  // not ready: the figure is silent, and replaces what is queued all the same
+    enCours_->vide();
+    return;
+  }
+  const auto trames = [this](std::chrono::milliseconds t) {
+    return static_cast<std::int64_t>(t.count()) * r_.frequence / 1000;
+  };
+  fluid_synth_all_sounds_off(s, -1);  // what rang before is replaced
+  const std::int64_t fin = trames(p.duree);
+  const std::int64_t max =
+      std::min<std::int64_t>(fin + trames(r_.queue), FluxPulse::maxOctets / FluxPulse::octetsParTrame);
+  rendu_.reserve(static_cast<std::size_t>(2 * std::min<std::int64_t>(max, fin + r_.suivantes)));
+  std::size_t k = 0;
+  std::int64_t fait = 0;
+  // Each part as long as everything before it, up to `suivantes`: its
+  // rendering is covered by what the server already holds as long as the
+  // processor renders at least twice as fast as real time.
+  for (bool premiere = true; fait < max; premiere = false) {
+    const std::int64_t voulue = premiere ? r_.premiere : std::clamp<std::int64_t>(fait, r_.premiere, r_.suivantes);
+    const std::int64_t part = std::min<std::int64_t>(voulue, max - fait);
+    const std::size_t debut = rendu_.size();
+    rendu_.resize(debut + static_cast<std::size_t>(2 * part));
+    // Each message takes effect at its frame (FluidSynth's own blocks are 64 frames).
+    for (std::int64_t t = fait; t < fait + part;) {
+      while (k < p.messages.size() && trames(p.messages[k].quand) <= t) appliqueMessage(s, p.messages[k++].message);
+      std::int64_t jusqua = fait + part;
+      if (k < p.messages.size()) jusqua = std::min(jusqua, trames(p.messages[k].quand));
+      float* o = rendu_.data() + debut + static_cast<std::size_t>(2 * (t - fait));
+      fluid_synth_write_float(s, static_cast<int>(jusqua - t), o, 0, 2, o, 1, 2);
+      t = jusqua;
+    }
+    fait += part;
+    const bool derniere = fait >= max || (fait >= fin && k == p.messages.size() && fluid_synth_get_active_voice_count(s) == 0);
+    if (interrompu()) return;
+    if (premiere) ecrite_ = horloge_();
+    if (!enCours_->ecrit(rendu_.data() + debut, static_cast<int>(part), premiere, derniere)) return;
+    if (derniere) break;
+  }
+  std::lock_guard<std::mutex> l(m_);
+  ++rendues_;
+}
+
+void RenduFigures::finitParFondu() {
+  const auto total = static_cast<std::int64_t>(rendu_.size() / 2);
+  // What the server reads now: the frames since the first part was written.
+  const std::int64_t lue = (horloge_() - ecrite_).count() * r_.frequence / 1'000'000'000;
+  if (total == 0 || lue >= total) return;  // nothing of it queued any more
+  const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(r_.fondu.count()) * r_.frequence / 1000, total - lue);
+  std::vector<float> fondu(rendu_.begin() + 2 * lue, rendu_.begin() + 2 * (lue + n));
+  for (std::int64_t i = 0; i < n; ++i) {
+    const float g = 1.0f - static_cast<float>(i + 1) / static_cast<float>(n);
+    fondu[2 * i] *= g;
+    fondu[2 * i + 1] *= g;
+  }
+  rendu_.clear();
+  enCours_->ecrit(fondu.data(), static_cast<int>(n), true, true);
+}
