@@ -7,8 +7,9 @@
 // the embedded synthesiser, its soundfont load and audio open) while the
 // window is built. The start waits for it at most `borneDemarrage` after it
 // began; past that the program goes on as with no device and the worker is
-// abandoned: detached, it never again meets its owner (its list and what the
-// list opens stay its own), and stderr says which step hung.
+// abandoned: detached with an end request queued, it never again meets its
+// owner (its list and what the list opens stay its own; it ends once its
+// search does), and stderr says which step hung.
 //
 // Then, when the opened instrument has an audio output (SortieAudio), the
 // same worker keeps it, through the states and transitions of EtatSortie.h

@@ -60,6 +60,14 @@ TEST(RegleSortieTest, DecidesFromTheSampleClockAndTheLastActivity) {
   }
 }
 
+TEST(RegleSortieTest, ASettingIsQuotedInWholeSecondsOrElseInMilliseconds) {
+  const struct {
+    std::chrono::nanoseconds d;
+    const char* texte;
+  } cas[] = {{2s, "2 s"}, {1500ms, "1500 ms"}, {250ms, "250 ms"}, {10s, "10 s"}, {0ns, "0 s"}};
+  for (const auto& c : cas) EXPECT_EQ(texteDuree(c.d), c.texte);
+}
+
 // The state of a factice audio output, kept by the test: the worker destroys
 // the instrument itself at the end. Its calls are noted in order; its sample
 // clock is set by the test.
