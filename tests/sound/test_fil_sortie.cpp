@@ -101,6 +101,26 @@ struct EtatFactice {
     std::unique_lock<std::mutex> l(mBloque);
     cvBloque.wait(l, [this] { return !bloque; });
   }
+  // A cork or uncork that hangs in the sound library (the one named here),
+  // and whether the worker is inside it.
+  std::string bloqueDans;
+  bool dedans = false;
+  void attendSiBloqueDans(const char* appel) {
+    std::unique_lock<std::mutex> l(mBloque);
+    if (bloqueDans != appel) return;
+    dedans = true;
+    cvBloque.notify_all();
+    cvBloque.wait(l, [this] { return bloqueDans.empty(); });
+  }
+  void attendDedans() {
+    std::unique_lock<std::mutex> l(mBloque);
+    cvBloque.wait(l, [this] { return dedans; });
+  }
+  void libereAppel() {
+    std::lock_guard<std::mutex> l(mBloque);
+    bloqueDans.clear();
+    cvBloque.notify_all();
+  }
   void debloque() {
     std::lock_guard<std::mutex> l(mBloque);
     bloque = false;
@@ -152,9 +172,13 @@ class AudioFactice : public Instrument, public SortieAudio {
   bool veille() override {
     if (!e_->suivi) return false;
     e_->note("veille");
+    e_->attendSiBloqueDans("veille");
     return true;
   }
-  void reveil() override { e_->note("reveil"); }
+  void reveil() override {
+    e_->note("reveil");
+    e_->attendSiBloqueDans("reveil");
+  }
   void muette(bool m) override { e_->note(m ? "muette" : "parle"); }
   Pret attendPret(std::chrono::nanoseconds) override { return e_->pret; }
   std::string pourquoiJamais() const override { return "soundfont factice: chargement refusé"; }
@@ -427,6 +451,61 @@ TEST_F(FilSortieTest, AnOpenThatHangsIsWaitedForOnceWithinItsBoundAndNeverAgain)
   horloge.pas = 0ns;
   sortie.examine();
   EXPECT_TRUE(sortie.audioOuvert());
+}
+
+// A cork or an uncork that hangs in the sound library holds no lock the GUI
+// thread waits on: its calls return at once, a figure waits its bound and
+// plays on, and the worker goes on once the library answers.
+TEST_F(FilSortieTest, ACorkOrUncorkThatHangsLeavesTheGuiThreadWaitingOnlyItsBound) {
+  for (const char* appel : {"veille", "reveil"}) {
+    SCOPED_TRACE(appel);
+    SystemeQuiAvance horloge;
+    const SystemeInstalle installe{horloge};
+    horlogeSortie = &horloge;
+    // The worker ends before its clock goes, whatever happens.
+    const std::unique_ptr<void, std::function<void(void*)>> rend(this, [this](void*) {
+      if (etat) etat->libereAppel();
+      fermeMidi();
+      horlogeSortie = &sys;
+    });
+    EtatFactice& a = ouvreFactice();
+    a.suivi = true;
+    const bool veille = std::string(appel) == "veille";
+    for (int k = 1; k < 40; ++k) {  // 9.75 s idle, the server asking
+      horloge.avanceMs(250);
+      a.demandeMs = horloge.maintenantMs();
+      sortie.examine();
+    }
+    if (!veille) {
+      horloge.avanceMs(250);
+      a.demandeMs = horloge.maintenantMs();
+      sortie.examine();
+      ASSERT_EQ(sortie.etat(), EtatSortie::enVeille);
+    }
+    {
+      std::lock_guard<std::mutex> l(a.mBloque);
+      a.bloqueDans = appel;
+    }
+    horloge.pas = 20ms;  // from here every bounded wait ends after a few readings
+    if (veille) {
+      horloge.avanceMs(250);
+      sortie.examine();  // the worker corks: hangs there; this waits its bound
+    } else {
+      sortie.bientot();  // the worker uncorks: hangs there
+    }
+    a.attendDedans();
+    EXPECT_EQ(sortie.etat(), veille ? EtatSortie::enVeille : EtatSortie::ouverte) << "published before the call";
+    EXPECT_EQ(sortie.audioOuvert(), !veille);
+    sortie.bientot();
+    const auto debut = horloge.maintenantMs();
+    Midi->Bravo();  // 250 ms, after a wait of at most the 100 ms bound (and the clock's readings)
+    EXPECT_LT(horloge.maintenantMs() - debut, 250 + 100 + 100);
+    a.libereAppel();
+    horloge.pas = 0ns;
+    sortie.examine();
+    EXPECT_EQ(sortie.etat(), EtatSortie::ouverte) << "the figure's request, handled: uncorked";
+    EXPECT_EQ(a.appels(), (std::vector<std::string>{"veille", "reveil"})) << "one cork, one uncork";
+  }
 }
 
 // The owner goes while its output hangs in its close: it waits its bound (on
