@@ -8,9 +8,10 @@ using A = ActionSortie;
 // Every change of the output's state, in the order of the diagram in
 // EtatSortie.h. An event not listed for a state changes nothing (a request
 // while corked, a stall while already stalled, a figure while open).
-constexpr std::array<TransitionSortie, 26> table{{
+constexpr std::array<TransitionSortie, 27> table{{
     // Search and hand-over.
     {E::recherche, V::trouvee, E::sansSortie, A::aucune},
+    {E::recherche, V::delai, E::abandonnee, A::aucune},
     {E::sansSortie, V::confiee, E::ouverte, A::suit},
     {E::sansSortie, V::confieeFermee, E::fermee, A::aucune},
     // Opening.
@@ -66,6 +67,7 @@ bool occupe(EtatSortie s) {
 const char* nom(EtatSortie s) {
   switch (s) {
     case E::recherche: return "recherche";
+    case E::abandonnee: return "abandonnee";
     case E::sansSortie: return "sansSortie";
     case E::fermee: return "fermee";
     case E::ouverture: return "ouverture";
@@ -85,6 +87,7 @@ const char* nom(EtatSortie s) {
 const char* nom(EvenementSortie e) {
   switch (e) {
     case V::trouvee: return "trouvee";
+    case V::delai: return "delai";
     case V::confiee: return "confiee";
     case V::confieeFermee: return "confieeFermee";
     case V::ouvre: return "ouvre";

@@ -8,8 +8,11 @@
 //    ● prepare                    ● adopte (nothing searched)
 //    ▼          trouvee           ▼            confiee /suit
 //    recherche ────────────► sansSortie ─────────────────────────► ouverte
-//                                 │          confieeFermee
-//                                 └──────────────────────────────► fermee
+//        │                        │          confieeFermee
+//        │ delai                  └──────────────────────────────► fermee
+//        ▼
+//    abandonnee (the owner stopped waiting: from here the worker touches
+//                nothing of its owner's, not even the clock, and returns)
 //
 // Opening (ouvre: a figure is coming, or the pointer entered the window):
 //                ouvre /ouvre                 prete /suit
@@ -44,15 +47,16 @@
 //
 // Where the events come from:
 //   - the owner's requests, taken one at a time from a queue in the order
-//     posted (FilSortie.cpp): confie (confiee or confieeFermee, as the output
-//     handed over is open or not), figure and approche (an examination, then
-//     ouvre), examen (an examination), fin;
+//     posted (OuvrierSortie.h): confie (confiee or confieeFermee, as the
+//     output handed over is open or not), figure and approche (an
+//     examination, then ouvre), examen (an examination), fin, abandon (fin;
+//     delai when it waits as the search ends);
 //   - an examination, every `pas` while the state renders (ouverte, bloquee)
 //     and for each request: echec (the stream says it is lost, or a sample
 //     clock stood still for `perte`), silence (the server asked for nothing
 //     for `blocage`), demande (it asks again), repos (idle for `repos`, an
 //     output that corks), inactivite (likewise, one that cannot: closed);
-//   - the actions' own outcome: trouvee (the search ended), prete or echec
+//   - the actions' own outcome: trouvee or delai (the search ended), prete or echec
 //     (an open), ferme (a close, or the end's release).
 // The states marked busy (occupe()) are those in which the worker is inside
 // a call that may block (a search, an open, a close): requests wait in the
@@ -63,6 +67,7 @@
 
 enum class EtatSortie {
   recherche,    // busy: the list of outputs is being tried
+  abandonnee,   // the end of a search nobody waits for any more
   sansSortie,   // no audio output handed over (yet, or none in the list)
   fermee,       // an output is held, closed, nothing said
   ouverture,    // busy: opening it
@@ -79,6 +84,7 @@ enum class EtatSortie {
 
 enum class EvenementSortie {
   trouvee,        // the search ended (with or without an output)
+  delai,          // it ended after its owner stopped waiting for it
   confiee,        // an open audio output was handed over
   confieeFermee,  // a closed one was
   ouvre,          // a figure is coming (or may): open, or uncork

@@ -63,7 +63,8 @@ void FilSortie::lance(std::optional<ListePeripheriques> liste) {
 }
 
 // Ends the worker in force: joined once it has said finie (all it does after
-// is return), else asked to end and left behind with what it holds.
+// is return), else told that nobody waits for it and left behind with what
+// it holds.
 void FilSortie::lache(bool rejoindre) {
   if (!courant_) return;
   const std::unique_ptr<Courant> c = std::move(courant_);
@@ -72,7 +73,7 @@ void FilSortie::lache(bool rejoindre) {
   if (rejoindre) {
     c->t.join();
   } else {
-    c->o->poste(Requete::fin);
+    c->o->poste(Requete::abandon);
     c->t.detach();
   }
 }

@@ -71,7 +71,7 @@ void OuvrierSortie::tourne() {
 // used until a request comes. In finie, a fin of number 0: the end.
 OuvrierSortie::Demande OuvrierSortie::prochaine() {
   std::unique_lock<std::mutex> l(m_);
-  if (etat_ == EtatSortie::finie) return Demande{Requete::fin, 0, nullptr};
+  if (etat_ == EtatSortie::finie || etat_ == EtatSortie::abandonnee) return Demande{Requete::fin, 0, nullptr};
   const auto pret = [this] { return !requetes_.empty(); };
   if (rend(etat_)) {
     if (!cv_.wait_for(l, reglages.pas, pret)) return Demande{};
@@ -97,7 +97,12 @@ void OuvrierSortie::cherche() {
     }
     diag_.etape("");
   }
-  passe(EvenementSortie::trouvee);
+  bool abandonnee = false;
+  {
+    const std::lock_guard<std::mutex> l(m_);
+    for (const Demande& d : requetes_) abandonnee = abandonnee || d.genre == Requete::abandon;
+  }
+  passe(abandonnee ? EvenementSortie::delai : EvenementSortie::trouvee);
 }
 
 void OuvrierSortie::traite(Demande& d) {
@@ -119,6 +124,7 @@ void OuvrierSortie::traite(Demande& d) {
       examine();
       return;
     case Requete::fin:
+    case Requete::abandon:
       passe(EvenementSortie::fin);
       return;
   }
@@ -156,16 +162,19 @@ void OuvrierSortie::examine() {
 }
 
 // Takes e's row, if e has one in the state now: publishes the new state,
-// then acts, with the lock released.
+// then acts, with the lock released. The clock is read only on entering a
+// busy state (a figure's wait counts from there), never on the way to
+// abandonnee.
 void OuvrierSortie::passe(EvenementSortie e) {
   const TransitionSortie* t = regleSortie(etat_, e);
   if (t == nullptr) return;
-  const nanoseconds quand = maintenant();
+  const bool occupee = occupe(t->vers);
+  const nanoseconds quand = occupee ? maintenant() : nanoseconds(0);
   const std::string nom = nomSortie();
   {
     const std::lock_guard<std::mutex> l(m_);
     etat_ = t->vers;
-    depuis_ = quand;
+    if (occupee) depuis_ = quand;
     nom_ = nom;
     cv_.notify_all();
   }

@@ -37,6 +37,8 @@ enum class Requete {
   approche,  // a figure may follow: likewise, nobody waits
   examen,    // an examination now (the owner waits)
   fin,       // fin
+  abandon,   // nobody waits for the worker any more: delai at the search's
+             // end, else fin
 };
 
 class OuvrierSortie {
@@ -63,7 +65,7 @@ class OuvrierSortie {
 
   struct Vue {
     EtatSortie etat;
-    std::chrono::nanoseconds depuis;  // when it was entered, on the services' clock
+    std::chrono::nanoseconds depuis;  // when the last busy state was entered, on the services' clock
     std::string nom;                  // "audio pulseaudio"
   };
   Vue vue() const;

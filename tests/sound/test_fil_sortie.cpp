@@ -237,7 +237,18 @@ struct Parcours {
     std::lock_guard<std::mutex> l(m);
     return prises;
   }
+  void note(const TransitionSortie& t) {
+    std::lock_guard<std::mutex> l(m);
+    prises.push_back(t);
+    cv.notify_all();
+  }
+  // Until a worker left behind has reached s (bounded: it is on its own).
+  bool attend(EtatSortie s) {
+    std::unique_lock<std::mutex> l(m);
+    return cv.wait_for(l, std::chrono::seconds(10), [&] { return !prises.empty() && prises.back().vers == s; });
+  }
   std::mutex m;
+  std::condition_variable cv;
   std::vector<TransitionSortie> prises;
 };
 
@@ -247,10 +258,7 @@ class FilSortieTest : public BancSon {
     BancSon::SetUp();
     sortie.reglages().pas = 1h;  // the worker examines only when asked: every step is the test's
     // Held by the worker itself, which may outlive the test when left behind.
-    sortie.reglages().trace = [p = parcours](const TransitionSortie& t) {
-      std::lock_guard<std::mutex> l(p->m);
-      p->prises.push_back(t);
-    };
+    sortie.reglages().trace = [p = parcours](const TransitionSortie& t) { p->note(t); };
   }
   void TearDown() override {
     BancSon::TearDown();
@@ -571,7 +579,8 @@ TEST(EtatSortieTest, OneRowPerEventTheServersWordAloneLosesAndTheEndReachesFinie
   for (const TransitionSortie& t : table) {
     if (!occupe(t.de)) continue;
     SCOPED_TRACE(std::string(nom(t.de)) + " + " + nom(t.par));
-    const bool finDAppel = t.par == V::trouvee || t.par == V::prete || t.par == V::echec || t.par == V::ferme;
+    const bool finDAppel =
+        t.par == V::trouvee || t.par == V::delai || t.par == V::prete || t.par == V::echec || t.par == V::ferme;
     EXPECT_TRUE(finDAppel) << "a busy state takes no request";
   }
   for (const E e : {E::sansSortie, E::fermee, E::ouverte, E::bloquee, E::enVeille, E::sansSon}) {
@@ -591,7 +600,7 @@ struct Etape {
   Pas pas;
   int ms = 0;  // attend / demandes: how long (examined every 250 ms)
 };
-enum class Depart { ouverte, fermee, sansAudio };
+enum class Depart { ouverte, fermee, sansAudio, recherchePendue };
 struct CasFlux {
   const char* nom;
   bool suivi;  // a stream with a word of its own, or a driver judged by its sample clock
@@ -657,13 +666,31 @@ TEST_F(FilSortieTest, EveryRowOfTheTableIsTakenWithItsCallsAndLines) {
        finOuverte},
       {"a device without an audio output: the worker only searched", F, Depart::sansAudio, {{Pas::figure}},
        E::sansSortie, {}, {}, {}},
+      {"a search that does not answer: left behind, it touches nothing once it ends", F, Depart::recherchePendue,
+       {{Pas::figure}}, E::sansSortie, {}, {"pas de son: sortie audio bloquée ne répond pas après 2000 ms"}, {}},
   };
   std::set<const TransitionSortie*> prises;
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
     parcours->prises.clear();
     std::shared_ptr<EtatFactice> garde;  // the output of the case, or a fresh one never opened
-    if (c.depart == Depart::sansAudio) {
+    auto verrou = std::make_shared<Verrou>();
+    std::vector<std::string> lignesDepart;
+    if (c.depart == Depart::recherchePendue) {
+      garde = std::make_shared<EtatFactice>();
+      ListePeripheriques l;
+      l.push_back(std::make_unique<PeripheriqueBloque>(verrou));
+      remplacePeripheriques(std::move(l));
+      CaptureErreurs erreurs;
+      PreparationMidi preparation(sortie);
+      {
+        std::unique_lock<std::mutex> v(verrou->m);
+        verrou->cv.wait(v, [&] { return verrou->atteint; });  // the worker is in the hung call
+      }
+      sys.avanceMs(2000);
+      creeMidi(&sortie);  // no device: the box, and the worker left behind
+      lignesDepart = erreurs.lignes();
+    } else if (c.depart == Depart::sansAudio) {
       garde = std::make_shared<EtatFactice>();
       ListePeripheriques l;
       l.push_back(peripheriqueEnregistreur(*enregistreur));
@@ -720,14 +747,19 @@ TEST_F(FilSortieTest, EveryRowOfTheTableIsTakenWithItsCallsAndLines) {
       fermeMidi();
       lignes = erreurs.lignes();
     }
+    lignes.insert(lignes.begin(), lignesDepart.begin(), lignesDepart.end());
+    if (c.depart == Depart::recherchePendue) {
+      verrou->libere();  // the search ends at last, its owner long gone
+      EXPECT_TRUE(parcours->attend(EtatSortie::abandonnee));
+    }
     EXPECT_EQ(a.appels(), c.aLaFin) << "the end";
     // EXPECTs only: a case that fails still counts its rows below.
     EXPECT_EQ(lignes.size(), c.lignes.size()) << ::testing::PrintToString(lignes);
     for (std::size_t k = 0; k < std::min(lignes.size(), c.lignes.size()); ++k)
       EXPECT_NE(lignes[k].find(c.lignes[k]), std::string::npos) << lignes[k];
     const auto parcourues = parcours->lues();
-    EXPECT_TRUE(!parcourues.empty() && parcourues.back().vers == EtatSortie::finie)
-        << "the end reached from " << nom(c.etat);
+    const EtatSortie derniere = c.depart == Depart::recherchePendue ? EtatSortie::abandonnee : EtatSortie::finie;
+    EXPECT_TRUE(!parcourues.empty() && parcourues.back().vers == derniere) << "the end reached from " << nom(c.etat);
     for (const TransitionSortie& t : parcourues) prises.insert(regleSortie(t.de, t.par));
   }
   for (const TransitionSortie& t : tableSortie())
