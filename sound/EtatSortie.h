@@ -1,6 +1,6 @@
 #pragma once
 // The states of the audio output's life and the one table of their
-// transitions, each with what the output's worker (FilSortie.cpp) does on
+// transitions, each with what the output's worker (OuvrierSortie.cpp) does on
 // taking it. The worker alone changes the state, only by a row of this table;
 // nothing else it holds decides what it does next.
 //
@@ -52,8 +52,9 @@
 //     examination, then ouvre), examen (an examination), fin, abandon (fin;
 //     delai when it waits as the search ends);
 //   - an examination, every `pas` while the state renders (ouverte, bloquee)
-//     and for each request: echec (the stream says it is lost, or a sample
-//     clock stood still for `perte`), silence (the server asked for nothing
+//     and for each figure, approche and examen: echec (the stream says it
+//     is lost, also while corked, or a sample clock stood still for
+//     `perte`), silence (the server asked for nothing
 //     for `blocage`), demande (it asks again), repos (idle for `repos`, an
 //     output that corks), inactivite (likewise, one that cannot: closed);
 //   - the actions' own outcome: trouvee or delai (the search ended), prete or echec
