@@ -37,7 +37,7 @@
 //     libpulse, ALSA), a search, a stderr line or a reading of the clock,
 //     so the GUI thread's lock waits only for a few assignments. The last
 //     activity is an atomic. No flag beside the state: the GUI thread's
-//     requests (confie, figure, approche, examen, fin) are events of the
+//     requests (confie, figure, approche, examen, fin, abandon) are events of the
 //     diagram (EtatSortie.h), handled in the order posted.
 //   - the GUI thread waits for the worker only on a bounded wait, on the
 //     services' clock in real slices of 10 ms at most: borneDemarrage for
