@@ -1,59 +1,141 @@
 #pragma once
 // The states of the audio output's life and the one table of their
-// transitions. The output's worker (FilSortie.cpp) holds the state and
-// changes it only through passe(); what it does on each change (open, cork,
-// say a line) follows from the transition taken.
+// transitions, each with what the output's worker (OuvrierSortie.cpp) does on
+// taking it. The worker alone changes the state, only by a row of this table;
+// nothing else it holds decides what it does next.
 //
-//                 trouvee                    ouvre              prete
-//  recherche ─────────────► fermee ──────────────► ouverture ───────────► ouverte ◄──┐
-//     │                      ▲  ▲                    │ echec                │  │  │   │ demande
-//     │ delai                │  │ ferme              ▼                      │  │  │   │ (the server
-//     ▼                      │  └──────────────── (fermee)                  │  │  │   │  asks again)
-//  abandonnee                │                                    silence   │  │  │   │
-//  (the worker is left       │ ferme (lost output closed;        2 s with   │  │  └─► bloquee
-//   behind; nothing          │  the next figure opens it)        no request │  │      (figures
-//   waits for it)            │                                              │  │       silent)
-//                            └───────────── perdue ◄──── echec ─────────────┘  │
-//                                                   (context or stream failed  │ repos: 10 s idle
-//                                                    or terminated; also from  ▼  (cork + flush)
-//                                                    bloquee and enVeille)   enVeille ── reveil ──► ouverte
+// Search and hand-over (the state a worker starts in: ●):
+//    ● prepare                    ● adopte (nothing searched)
+//    ▼          trouvee           ▼            confiee /suit
+//    recherche ────────────► sansSortie ─────────────────────────► ouverte
+//        │                        │          confieeFermee
+//        │ delai                  └──────────────────────────────► fermee
+//        ▼
+//    abandonnee (the owner stopped waiting: from here the worker touches
+//                nothing of its owner's, not even the clock, and returns)
 //
-//  fin, from every state but abandonnee: finie (the output closed, the
-//  instrument released): at the program's end, and when what sounds will
-//  never be ready (a soundfont that failed to load), the figures then going
-//  to the next output of the list. An echec while opening goes back to
-//  fermee; a stall is never a loss: only the server's own word (echec) is.
+// Opening (ouvre: a figure is coming, or the pointer entered the window):
+//                ouvre /ouvre                 prete /suit
+//    fermee ─────────────────► ouverture ──────────────────────────► ouverte
+//                                  │ echec /ditEchec
+//                                  ▼        ouvre /ouvre                  prete /ditRetour
+//                               sansSon ─────────────────► reouverture ─────────────────► ouverte
+//                                  ▲                           │
+//                                  └─────────── echec ─────────┘
+//
+// Open (stalled: figures silent; corked: nothing renders):
+//               silence /muette                  repos /veille
+//    bloquee ◄───────────────── ouverte ─────────────────────────► enVeille
+//            ─────────────────►   │     ◄─────────────────────────
+//               demande /parle    │              ouvre /reveil
+//                                 │ inactivite /ferme           ferme
+//                                 └────────────────► fermeture ─────────► fermee
+//
+// Lost (only the stream's own word, or a sample clock standing still; never
+// a stall):
+//    ouverte ──┐
+//    bloquee ──┼── echec /ditPerteEtFerme ──► perdue ── ferme ──► sansSon
+//    enVeille ─┘
+//
+// The end (the owner's termine()):
+//    sansSortie ─┐
+//    fermee ─────┼── fin /lache ────────────┐
+//    sansSon ────┘                          ▼              ferme
+//    ouverte ────┬── fin /finitEtFerme ──► terminaison ─────────────► finie
+//    bloquee ────┘                          ▲
+//    enVeille ────── fin /fermeEtLache ─────┘
+//
+// Where the events come from:
+//   - the owner's requests, taken one at a time from a queue in the order
+//     posted (OuvrierSortie.h): confie (confiee or confieeFermee, as the
+//     output handed over is open or not), figure and approche (an
+//     examination, then ouvre), examen (an examination), fin, abandon (fin;
+//     delai when it waits as the search ends);
+//   - an examination, every `pas` while the state renders (ouverte, bloquee)
+//     and for each figure, approche and examen: echec (the stream says it
+//     is lost, also while corked, or a sample clock stood still for
+//     `perte`), silence (the server asked for nothing
+//     for `blocage`), demande (it asks again), repos (idle for `repos`, an
+//     output that corks), inactivite (likewise, one that cannot: closed);
+//   - the actions' own outcome: trouvee or delai (the search ended), prete or echec
+//     (an open), ferme (a close, or the end's release).
+// The states marked busy (occupe()) are those in which the worker is inside
+// a call that may block (a search, an open, a close): requests wait in the
+// queue meanwhile, so no end, figure or examination can arrive in them.
+#include <array>
 #include <optional>
-#include <string_view>
+#include <span>
 
 enum class EtatSortie {
-  recherche,   // the list of outputs is being tried
-  fermee,      // an audio output exists but is closed (or none opened)
-  ouverture,   // a stream is connecting
-  ouverte,     // the stream plays and the server asks for data
-  enVeille,    // corked and flushed after an idle pause: nothing renders
-  bloquee,     // open, but the server has asked for nothing for 2 s
-  perdue,      // the server said the stream or its context failed or ended
-  abandonnee,  // the search did not answer in time; the worker is left behind
-  finie,       // the end: closed for good
+  recherche,    // busy: the list of outputs is being tried
+  abandonnee,   // the end of a search nobody waits for any more
+  sansSortie,   // no audio output handed over (yet, or none in the list)
+  fermee,       // an output is held, closed, nothing said
+  ouverture,    // busy: opening it
+  ouverte,      // it renders and the server asks for data
+  bloquee,      // open, the server asked for nothing for `blocage`: figures silent
+  enVeille,     // corked and flushed after an idle pause: nothing renders
+  fermeture,    // busy: closing it after an idle pause (it cannot cork)
+  perdue,       // busy: closing it after a loss, said once
+  sansSon,      // closed after a loss or a failed open, said once
+  reouverture,  // busy: opening it again from sansSon
+  terminaison,  // busy: the end: the last notes heard, closed, let go
+  finie,        // the end: closed for good, the instrument released
 };
 
 enum class EvenementSortie {
-  trouvee,  // the search ended (with or without an output)
-  delai,    // the search did not end within its bound
-  ouvre,    // a figure is coming: open
-  prete,    // the stream is ready
-  echec,    // the context or stream failed or terminated
-  silence,  // no request from the server for 2 s while open
-  demande,  // the server asked for data
-  repos,    // 10 s with nothing sounding
-  reveil,   // a figure is coming while corked
-  ferme,    // the output was closed (idle without cork, or after a loss)
-  fin,      // the program ends
+  trouvee,        // the search ended (with or without an output)
+  delai,          // it ended after its owner stopped waiting for it
+  confiee,        // an open audio output was handed over
+  confieeFermee,  // a closed one was
+  ouvre,          // a figure is coming (or may): open, or uncork
+  prete,          // the output opened
+  echec,          // an open failed, or the output is lost
+  silence,        // no request from the server for `blocage` while open
+  demande,        // the server asked for data again
+  repos,          // nothing sounded for `repos` (an output that corks)
+  inactivite,     // nothing sounded for `repos` (an output that cannot)
+  ferme,          // the close under way is done
+  fin,            // the program ends
 };
 
+// What the worker does on a transition, with the lock released; the outcome
+// of ouvre, ferme, ditPerteEtFerme and the end's actions is the next event.
+enum class ActionSortie {
+  aucune,
+  suit,             // start watching: the sample clock's rule reset, activity now
+  ouvre,            // drop what waits, silence held notes, open: prete or echec
+  ditEchec,         // one line: no sound from now on
+  ditRetour,        // suit, and one line: the output renders again
+  muette,           // figures silent while stalled; one line quoting `blocage`
+  parle,            // figures sound again
+  veille,           // cork and flush (an output that cannot: echec)
+  reveil,           // uncork, activity now; the server's answer is not waited for
+  ferme,            // close: ferme
+  ditPerteEtFerme,  // one line, then close: ferme
+  lache,            // let the instrument go: ferme
+  finitEtFerme,     // the last notes heard, close, let go: ferme
+  fermeEtLache,     // close (nothing renders), let go: ferme
+};
+
+struct TransitionSortie {
+  EtatSortie de;
+  EvenementSortie par;
+  EtatSortie vers;
+  ActionSortie action;
+};
+
+// Every row, in the order of the diagram.
+std::span<const TransitionSortie> tableSortie();
+// The row of e in s, or null when e changes nothing in s.
+const TransitionSortie* regleSortie(EtatSortie s, EvenementSortie e);
 // The state after e in s, or nothing when e changes nothing in s.
 std::optional<EtatSortie> transition(EtatSortie s, EvenementSortie e);
+
+// The output renders in s (ouverte, bloquee): the worker examines it every `pas`.
+bool rend(EtatSortie s);
+// The worker is inside a call that may block in s.
+bool occupe(EtatSortie s);
 
 const char* nom(EtatSortie s);
 const char* nom(EvenementSortie e);

@@ -7,17 +7,18 @@
 // the embedded synthesiser, its soundfont load and audio open) while the
 // window is built. The start waits for it at most `borneDemarrage` after it
 // began; past that the program goes on as with no device and the worker is
-// abandoned: detached, it never again meets its owner (its list and what the
-// list opens stay its own), and stderr says which step hung.
+// abandoned: detached with an end request queued, it never again meets its
+// owner (its list and what the list opens stay its own; it ends once its
+// search does), and stderr says which step hung.
 //
 // Then, when the opened instrument has an audio output (SortieAudio), the
 // same worker keeps it, through the states and transitions of EtatSortie.h
 // (its diagram is there): our PulseAudio stream is corked after `repos` with
 // nothing sounding and uncorked for the next figure, stalled (figures silent,
-// one line) when its server asks for nothing for 2 s, and lost only when the
+// one line) when its server asks for nothing for `blocage`, and lost only when the
 // server says so, then opened again ahead of the next figure; an output
 // without a word of its own (FluidSynth's ALSA driver) is closed when idle
-// and lost when its sample clock stands still for 1 s. Opening and closing,
+// and lost when its sample clock stands still for `perte`. Opening and closing,
 // which can block on a hung server, happen only there, never on the GUI
 // thread, and one output at most renders at a time. When what sounds turns
 // out never to be ready (a soundfont that fails to load behind the open
@@ -25,18 +26,23 @@
 // from then on on the next back end of the list (the sequencer port), or on
 // nothing; one stderr line says which.
 //
-// Threads, locks and flags:
-//   - the GUI thread calls every member below; the worker runs Fil::tourne
-//     (FilSortie.cpp). Besides them, libpulse's main loop renders the
-//     synthesiser (FluxPulse.h) and the soundfont loads on its own thread
-//     (SynthFluide.h); neither touches what is shared here.
-//   - one mutex (Fil::m) and its condition variable guard what the two share:
-//     the state (EtatSortie, changed only through the table), the list while
-//     searching, and the requests prepare, rendue, adopte, demande, examen,
-//     fin, occupe (the worker is inside a call that may block), muet (the
-//     "no sound now" line said); the last activity is an atomic. The mutex
-//     is never held across a library call (FluidSynth, libpulse, ALSA) nor a
-//     stderr line.
+// Threads, locks and what they share:
+//   - the GUI thread calls every member below; the worker runs
+//     OuvrierSortie::tourne (OuvrierSortie.h). Besides them, libpulse's main
+//     loop renders the synthesiser (FluxPulse.h) and the soundfont loads on
+//     its own thread (SynthFluide.h); neither touches what is shared here.
+//   - what the two share is the worker's queue of requests and its
+//     published state, under one mutex (OuvrierSortie.h says what it
+//     guards): neither thread holds it across a library call (FluidSynth,
+//     libpulse, ALSA), a search, a stderr line or a reading of the clock,
+//     so the GUI thread's lock waits only for a few assignments. The last
+//     activity is an atomic. No flag beside the state: the GUI thread's
+//     requests (confie, figure, approche, examen, fin, abandon) are events of the
+//     diagram (EtatSortie.h), handled in the order posted.
+//   - the GUI thread waits for the worker only on a bounded wait, on the
+//     services' clock in real slices of 10 ms at most: borneDemarrage for
+//     the search, borneFigure for a request (from the start of an open or
+//     close under way, when one is), borneFin for the end.
 //   - the worker reads time only through the clock, and writes stderr only
 //     through the sink, both of ServicesSortie, copied into what it holds:
 //     never systeme(), never anything on main's stack. The back ends it
@@ -64,6 +70,8 @@
 #include "RegleSortie.h"
 #include "ServicesSon.h"
 
+class SortieAudio;
+
 struct ReglagesFil {
   std::chrono::nanoseconds borneDemarrage = std::chrono::seconds(2);
   // Ahead of a figure, how long the GUI thread waits for an output to open:
@@ -78,6 +86,8 @@ struct ReglagesFil {
   // is noticed within regles.perte plus this.
   std::chrono::nanoseconds pas = std::chrono::milliseconds(250);
   ReglesSortie regles;
+  // Every transition the worker takes, on its thread, as it takes it (tests).
+  std::function<void(const TransitionSortie&)> trace;
 };
 class FilSortie {
  public:
@@ -127,7 +137,7 @@ class FilSortie {
   void examine();
   // Whether an audio output renders now (false without one).
   bool audioOuvert() const;
-  // The state of the output in force (fermee without one).
+  // The state of the worker in force (sansSortie without one).
   EtatSortie etat() const;
 
   // The end: the last messages heard and the output closed, at most borneFin;
@@ -138,13 +148,19 @@ class FilSortie {
  private:
   struct Courant;
   struct Jeu;
-  void lance(ListePeripheriques* liste);
+  void lance(std::optional<ListePeripheriques> liste);
   void lache(bool rejoindre);
   void passeAuSecours(const std::string& pourquoi);
 
   ServicesSortie services_;
   ReglagesFil reglages_;
   std::unique_ptr<Courant> courant_;
+  // What the GUI thread alone knows of the worker in force: a search whose
+  // list it has not taken back yet, and the audio output handed over (its
+  // attendPret is the GUI thread's to call; the worker releases it only at
+  // the end, which this thread starts).
+  bool aRendre_ = false;
+  SortieAudio* audio_ = nullptr;
   // What the front plays on, and the rest of the list: the GUI thread's.
   std::shared_ptr<Jeu> jeu_;
 };

@@ -16,3 +16,9 @@ RegleSortie::Decision RegleSortie::examine(std::chrono::nanoseconds maintenant, 
   if (maintenant - derniereActivite >= r_.repos) return Decision::repos;
   return Decision::rien;
 }
+
+std::string texteDuree(std::chrono::nanoseconds d) {
+  using namespace std::chrono;
+  if (d % seconds(1) == nanoseconds(0)) return std::to_string(duration_cast<seconds>(d).count()) + " s";
+  return std::to_string(duration_cast<milliseconds>(d).count()) + " ms";
+}

@@ -6,6 +6,7 @@
 // - idle: nothing has been sent or asked to sound for `repos`.
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 struct ReglesSortie {
   std::chrono::nanoseconds perte = std::chrono::seconds(1);
@@ -14,6 +15,9 @@ struct ReglesSortie {
   // never lost, when its server asks for nothing this long.
   std::chrono::nanoseconds blocage = std::chrono::seconds(2);
 };
+
+// A setting as the messages quote it: "2 s" for whole seconds, else "1500 ms".
+std::string texteDuree(std::chrono::nanoseconds d);
 
 class RegleSortie {
  public:

@@ -15,6 +15,6 @@ ReveilSon::~ReveilSon() {
 
 bool ReveilSon::eventFilter(QObject* cible, QEvent* evenement) {
   const QEvent::Type t = evenement->type();
-  if (t == QEvent::Enter || t == QEvent::KeyPress) sortie_.bientot();  // a mutex and two flags when open
+  if (t == QEvent::Enter || t == QEvent::KeyPress) sortie_.bientot();  // one short lock and a look at the state when open
   return QObject::eventFilter(cible, evenement);
 }

@@ -1,12 +1,14 @@
 // The output's worker, in virtual time: the bound on the start, a lost output
 // noticed and opened again at the next figure, an idle output closed, and an
 // end that waits for nothing it need not.
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,14 @@ TEST(RegleSortieTest, DecidesFromTheSampleClockAndTheLastActivity) {
   }
 }
 
+TEST(RegleSortieTest, ASettingIsQuotedInWholeSecondsOrElseInMilliseconds) {
+  const struct {
+    std::chrono::nanoseconds d;
+    const char* texte;
+  } cas[] = {{2s, "2 s"}, {1500ms, "1500 ms"}, {250ms, "250 ms"}, {10s, "10 s"}, {0ns, "0 s"}};
+  for (const auto& c : cas) EXPECT_EQ(texteDuree(c.d), c.texte);
+}
+
 // The state of a factice audio output, kept by the test: the worker destroys
 // the instrument itself at the end. Its calls are noted in order; its sample
 // clock is set by the test.
@@ -90,6 +100,26 @@ struct EtatFactice {
   void attendSiBloque() {
     std::unique_lock<std::mutex> l(mBloque);
     cvBloque.wait(l, [this] { return !bloque; });
+  }
+  // A cork or uncork that hangs in the sound library (the one named here),
+  // and whether the worker is inside it.
+  std::string bloqueDans;
+  bool dedans = false;
+  void attendSiBloqueDans(const char* appel) {
+    std::unique_lock<std::mutex> l(mBloque);
+    if (bloqueDans != appel) return;
+    dedans = true;
+    cvBloque.notify_all();
+    cvBloque.wait(l, [this] { return bloqueDans.empty(); });
+  }
+  void attendDedans() {
+    std::unique_lock<std::mutex> l(mBloque);
+    cvBloque.wait(l, [this] { return dedans; });
+  }
+  void libereAppel() {
+    std::lock_guard<std::mutex> l(mBloque);
+    bloqueDans.clear();
+    cvBloque.notify_all();
   }
   void debloque() {
     std::lock_guard<std::mutex> l(mBloque);
@@ -142,9 +172,13 @@ class AudioFactice : public Instrument, public SortieAudio {
   bool veille() override {
     if (!e_->suivi) return false;
     e_->note("veille");
+    e_->attendSiBloqueDans("veille");
     return true;
   }
-  void reveil() override { e_->note("reveil"); }
+  void reveil() override {
+    e_->note("reveil");
+    e_->attendSiBloqueDans("reveil");
+  }
   void muette(bool m) override { e_->note(m ? "muette" : "parle"); }
   Pret attendPret(std::chrono::nanoseconds) override { return e_->pret; }
   std::string pourquoiJamais() const override { return "soundfont factice: chargement refusé"; }
@@ -197,28 +231,57 @@ class PeripheriqueBloque : public Peripherique {
   std::shared_ptr<Verrou> v_;
 };
 
+// Every transition a worker took, in order (noted on its thread).
+struct Parcours {
+  std::vector<TransitionSortie> lues() {
+    std::lock_guard<std::mutex> l(m);
+    return prises;
+  }
+  void note(const TransitionSortie& t) {
+    std::lock_guard<std::mutex> l(m);
+    prises.push_back(t);
+    cv.notify_all();
+  }
+  // Until a worker left behind has reached s (bounded: it is on its own).
+  bool attend(EtatSortie s) {
+    std::unique_lock<std::mutex> l(m);
+    return cv.wait_for(l, std::chrono::seconds(10), [&] { return !prises.empty() && prises.back().vers == s; });
+  }
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<TransitionSortie> prises;
+};
+
 class FilSortieTest : public BancSon {
  protected:
   void SetUp() override {
     BancSon::SetUp();
     sortie.reglages().pas = 1h;  // the worker examines only when asked: every step is the test's
+    // Held by the worker itself, which may outlive the test when left behind.
+    sortie.reglages().trace = [p = parcours](const TransitionSortie& t) { p->note(t); };
   }
   void TearDown() override {
     BancSon::TearDown();
   }
-  // Midi on a factice audio output, opened.
-  EtatFactice& ouvreFactice() {
+  // Midi on a factice audio output, searched for and handed to the worker
+  // open (or closed).
+  EtatFactice& ouvreFactice(bool ouverte = true) {
     etat = std::make_shared<EtatFactice>();
+    etat->ouvert = ouverte;
     ListePeripheriques l;
     l.push_back(std::make_unique<PeripheriqueFactice>(etat));
     remplacePeripheriques(std::move(l));
-    creeMidi(&sortie);
+    {
+      PreparationMidi preparation(sortie);
+      creeMidi(&sortie);
+    }
     EXPECT_EQ(Midi->Etat, 0);
     sortie.examine();  // the worker has taken the output in hand
     etat->oublie();
     return *etat;
   }
   std::shared_ptr<EtatFactice> etat;
+  std::shared_ptr<Parcours> parcours = std::make_shared<Parcours>();
 };
 }  // namespace
 
@@ -341,7 +404,7 @@ TEST_F(FilSortieTest, WhatNeverBecomesReadyHandsOverToTheNextOutputOnce) {
     Midi->JoueNote(72, 500);
     EXPECT_EQ(etat->appels(), (std::vector<std::string>{"laisseFinir", "ferme"})) << "its output closed";
     EXPECT_TRUE(etat->detruit) << "the synthesiser let go";
-    EXPECT_EQ(sortie.etat(), EtatSortie::fermee) << "no worker left";
+    EXPECT_EQ(sortie.etat(), EtatSortie::sansSortie) << "no worker left";
     EXPECT_EQ(enr->notesJouees(), relais ? (std::vector<int>{69, 72}) : std::vector<int>{});
     const auto lignes = erreurs.lignes();
     ASSERT_EQ(lignes.size(), 1u) << ::testing::PrintToString(lignes);
@@ -398,6 +461,61 @@ TEST_F(FilSortieTest, AnOpenThatHangsIsWaitedForOnceWithinItsBoundAndNeverAgain)
   EXPECT_TRUE(sortie.audioOuvert());
 }
 
+// A cork or an uncork that hangs in the sound library holds no lock the GUI
+// thread waits on: its calls return at once, a figure waits its bound and
+// plays on, and the worker goes on once the library answers.
+TEST_F(FilSortieTest, ACorkOrUncorkThatHangsLeavesTheGuiThreadWaitingOnlyItsBound) {
+  for (const char* appel : {"veille", "reveil"}) {
+    SCOPED_TRACE(appel);
+    SystemeQuiAvance horloge;
+    const SystemeInstalle installe{horloge};
+    horlogeSortie = &horloge;
+    // The worker ends before its clock goes, whatever happens.
+    const std::unique_ptr<void, std::function<void(void*)>> rend(this, [this](void*) {
+      if (etat) etat->libereAppel();
+      fermeMidi();
+      horlogeSortie = &sys;
+    });
+    EtatFactice& a = ouvreFactice();
+    a.suivi = true;
+    const bool veille = std::string(appel) == "veille";
+    for (int k = 1; k < 40; ++k) {  // 9.75 s idle, the server asking
+      horloge.avanceMs(250);
+      a.demandeMs = horloge.maintenantMs();
+      sortie.examine();
+    }
+    if (!veille) {
+      horloge.avanceMs(250);
+      a.demandeMs = horloge.maintenantMs();
+      sortie.examine();
+      ASSERT_EQ(sortie.etat(), EtatSortie::enVeille);
+    }
+    {
+      std::lock_guard<std::mutex> l(a.mBloque);
+      a.bloqueDans = appel;
+    }
+    horloge.pas = 20ms;  // from here every bounded wait ends after a few readings
+    if (veille) {
+      horloge.avanceMs(250);
+      sortie.examine();  // the worker corks: hangs there; this waits its bound
+    } else {
+      sortie.bientot();  // the worker uncorks: hangs there
+    }
+    a.attendDedans();
+    EXPECT_EQ(sortie.etat(), veille ? EtatSortie::enVeille : EtatSortie::ouverte) << "published before the call";
+    EXPECT_EQ(sortie.audioOuvert(), !veille);
+    sortie.bientot();
+    const auto debut = horloge.maintenantMs();
+    Midi->Bravo();  // 250 ms, after a wait of at most the 100 ms bound (and the clock's readings)
+    EXPECT_LT(horloge.maintenantMs() - debut, 250 + 100 + 100);
+    a.libereAppel();
+    horloge.pas = 0ns;
+    sortie.examine();
+    EXPECT_EQ(sortie.etat(), EtatSortie::ouverte) << "the figure's request, handled: uncorked";
+    EXPECT_EQ(a.appels(), (std::vector<std::string>{"veille", "reveil"})) << "one cork, one uncork";
+  }
+}
+
 // The owner goes while its output hangs in its close: it waits its bound (on
 // its clock) and says so once; the worker, let go later, ends on what it
 // holds alone (its clock and sink are the services' copies, here owning
@@ -424,7 +542,7 @@ TEST(FilSortieFin, AnOwnerGoneWhileItsCloseHangsLeavesAWorkerThatTouchesOnlyWhat
   }  // the end: its bound passes, the worker is left behind in fermeAudio
   {
     std::lock_guard<std::mutex> v(*verrouLignes);
-    EXPECT_EQ(*lignes, (std::vector<std::string>{"son: la sortie audio factice ne se ferme pas ; fin sans l'attendre"}));
+    EXPECT_EQ(*lignes, (std::vector<std::string>{"son: la sortie audio factice ne se ferme pas en 1 s ; fin sans l'attendre"}));
   }
   EXPECT_EQ(e->appels(), (std::vector<std::string>{"laisseFinir", "ferme"}));
   e->debloque();
@@ -432,44 +550,61 @@ TEST(FilSortieFin, AnOwnerGoneWhileItsCloseHangsLeavesAWorkerThatTouchesOnlyWhat
   EXPECT_TRUE(e->cvBloque.wait_for(l, 10s, [&] { return e->detruit; })) << "the worker released the instrument";
 }
 
-TEST(EtatSortieTest, OnlyTheServersWordLosesAnOutputAndTheEndReachesEveryStateButAnAbandonedSearch) {
+// The table alone: one row per state and event; a loss only on the
+// output's word; in a busy state only the end of its call; and from every
+// state that takes requests, the end leads to finie.
+TEST(EtatSortieTest, OneRowPerEventTheServersWordAloneLosesAndTheEndReachesFinieFromEveryIdleState) {
   using E = EtatSortie;
   using V = EvenementSortie;
+  const auto table = tableSortie();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    for (std::size_t j = i + 1; j < table.size(); ++j)
+      EXPECT_FALSE(table[i].de == table[j].de && table[i].par == table[j].par)
+          << nom(table[i].de) << " + " << nom(table[i].par) << " twice";
   const struct {
     E de;
     V par;
     std::optional<E> vers;
   } cas[] = {
-      {E::recherche, V::trouvee, E::fermee},   {E::recherche, V::delai, E::abandonnee},
-      {E::fermee, V::ouvre, E::ouverture},     {E::ouverture, V::prete, E::ouverte},
-      {E::ouverture, V::echec, E::fermee},     {E::ouverte, V::silence, E::bloquee},
-      {E::bloquee, V::silence, std::nullopt},  {E::bloquee, V::demande, E::ouverte},
-      {E::ouverte, V::echec, E::perdue},       {E::bloquee, V::echec, E::perdue},
-      {E::enVeille, V::echec, E::perdue},      {E::perdue, V::ferme, E::fermee},
-      {E::ouverte, V::repos, E::enVeille},     {E::enVeille, V::reveil, E::ouverte},
-      {E::enVeille, V::demande, std::nullopt}, {E::abandonnee, V::fin, std::nullopt},
-      {E::abandonnee, V::ouvre, std::nullopt}, {E::finie, V::ouvre, std::nullopt},
+      {E::bloquee, V::silence, std::nullopt},  // a stall is never a loss, however long
+      {E::bloquee, V::repos, std::nullopt},    // nor corked while stalled
+      {E::enVeille, V::demande, std::nullopt}, {E::ouverte, V::ouvre, std::nullopt},
+      {E::finie, V::ouvre, std::nullopt},      {E::finie, V::fin, std::nullopt},
+      {E::ouverte, V::echec, E::perdue},       {E::perdue, V::ferme, E::sansSon},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(std::string(nom(c.de)) + " + " + nom(c.par));
     EXPECT_EQ(transition(c.de, c.par), c.vers);
   }
-  for (const E e : {E::fermee, E::ouverture, E::ouverte, E::enVeille, E::bloquee, E::perdue}) {
+  for (const TransitionSortie& t : table) {
+    if (!occupe(t.de)) continue;
+    SCOPED_TRACE(std::string(nom(t.de)) + " + " + nom(t.par));
+    const bool finDAppel =
+        t.par == V::trouvee || t.par == V::delai || t.par == V::prete || t.par == V::echec || t.par == V::ferme;
+    EXPECT_TRUE(finDAppel) << "a busy state takes no request";
+  }
+  for (const E e : {E::sansSortie, E::fermee, E::ouverte, E::bloquee, E::enVeille, E::sansSon}) {
     SCOPED_TRACE(nom(e));
-    EXPECT_EQ(transition(e, V::fin), E::finie);
+    ASSERT_EQ(transition(e, V::fin), E::terminaison);
+    EXPECT_EQ(transition(E::terminaison, V::ferme), E::finie);
   }
 }
 
-// Our own stream, faked in virtual time: the server's requests, its loss,
-// an idle cork and the figure that uncorks, and the end in each state.
+// Our own stream or a driver judged by its sample clock, faked in virtual
+// time: the server's requests, a loss, an idle cork or close and the figure
+// that uncorks or opens again, refused opens, and the end in each state.
+// Together the cases take every row of the table.
 namespace {
-enum class Pas { demandes, attend, perte, figure, approche };
+enum class Pas { demandes, attend, perte, figure, approche, refus, accepte };
 struct Etape {
   Pas pas;
   int ms = 0;  // attend / demandes: how long (examined every 250 ms)
 };
+enum class Depart { ouverte, fermee, sansAudio, recherchePendue };
 struct CasFlux {
   const char* nom;
+  bool suivi;  // a stream with a word of its own, or a driver judged by its sample clock
+  Depart depart;
   std::vector<Etape> etapes;
   EtatSortie etat;                  // after the steps
   std::vector<std::string> appels;  // of the output, in order
@@ -478,36 +613,96 @@ struct CasFlux {
 };
 }  // namespace
 
-TEST_F(FilSortieTest, OurStreamIsLostOnlyOnItsWordStalledWithoutRequestsAndCorkedWhenIdle) {
+TEST_F(FilSortieTest, EveryRowOfTheTableIsTakenWithItsCallsAndLines) {
   using E = EtatSortie;
-  const std::string bloque = "son: le serveur de son ne demande plus rien à la sortie audio factice depuis 2 s";
-  const std::string perdu = "son: la sortie audio factice ne rend plus rien";
+  const bool F = true;  // our stream
+  const bool H = false;  // a driver judged by its sample clock
+  const std::string bloque = "son: le serveur de son ne demande plus rien à la sortie audio factice depuis 2 s (";
+  const std::string perdu = "son: la sortie audio factice ne rend plus rien (serveur de son arrêté ?)";
+  const std::string perduHorloge = "son: la sortie audio factice ne rend plus rien depuis 1 s (serveur de son arrêté ?)";
   const std::string revenu = "son: la sortie audio factice rend de nouveau";
+  const std::string refuse = "son: la sortie audio ne s'ouvre plus, le programme continue sans son";
   const std::vector<std::string> finOuverte = {"laisseFinir", "ferme"};
+  const std::vector<std::string> rouvre = {"reprend", "ouvre"};
   const std::vector<CasFlux> cas = {
-      {"open, the server asking", {{Pas::demandes, 1000}}, E::ouverte, {}, {}, finOuverte},
-      {"an underflow: a request 1.75 s late says nothing", {{Pas::attend, 1750}, {Pas::demandes, 500}}, E::ouverte,
-       {}, {}, finOuverte},
-      {"stalled: 2 s without request, one line however long", {{Pas::attend, 5000}}, E::bloquee, {"muette"},
-       {bloque}, finOuverte},
-      {"a stall ends with the next request", {{Pas::attend, 2000}, {Pas::demandes, 250}}, E::ouverte,
-       {"muette", "parle"}, {bloque}, finOuverte},
-      {"lost: closed, said once", {{Pas::demandes, 250}, {Pas::perte}, {Pas::attend, 1000}}, E::fermee, {"ferme"},
-       {perdu}, {}},
-      {"lost, then reopened by the next figure", {{Pas::perte}, {Pas::attend, 250}, {Pas::figure}}, E::ouverte,
-       {"ferme", "reprend", "ouvre"}, {perdu, revenu}, finOuverte},
-      {"corked after 10 s idle, the server asking", {{Pas::demandes, 10000}}, E::enVeille, {"veille"}, {}, {"ferme"}},
-      {"uncorked by the pointer", {{Pas::demandes, 10000}, {Pas::approche}}, E::ouverte, {"veille", "reveil"}, {},
+      {"open, the server asking", F, Depart::ouverte, {{Pas::demandes, 1000}}, E::ouverte, {}, {}, finOuverte},
+      {"an underflow: a request 1.75 s late says nothing", F, Depart::ouverte,
+       {{Pas::attend, 1750}, {Pas::demandes, 500}}, E::ouverte, {}, {}, finOuverte},
+      {"stalled: 2 s without request, one line however long", F, Depart::ouverte, {{Pas::attend, 5000}}, E::bloquee,
+       {"muette"}, {bloque}, finOuverte},
+      {"a stall ends with the next request", F, Depart::ouverte, {{Pas::attend, 2000}, {Pas::demandes, 250}},
+       E::ouverte, {"muette", "parle"}, {bloque}, finOuverte},
+      {"lost while stalled", F, Depart::ouverte, {{Pas::attend, 2000}, {Pas::perte}}, E::sansSon,
+       {"muette", "ferme"}, {bloque, perdu}, {}},
+      {"lost: closed, said once", F, Depart::ouverte, {{Pas::demandes, 250}, {Pas::perte}, {Pas::attend, 1000}},
+       E::sansSon, {"ferme"}, {perdu}, {}},
+      {"lost, then reopened by the next figure", F, Depart::ouverte,
+       {{Pas::perte}, {Pas::attend, 250}, {Pas::figure}}, E::ouverte, {"ferme", "reprend", "ouvre"}, {perdu, revenu},
        finOuverte},
-      {"uncorked by a figure, no reopening", {{Pas::demandes, 10000}, {Pas::figure}}, E::ouverte,
+      {"lost, the opens refused: silent figures, nothing more said", F, Depart::ouverte,
+       {{Pas::perte}, {Pas::refus}, {Pas::figure}, {Pas::figure}}, E::sansSon,
+       {"ferme", "reprend", "ouvre", "reprend", "ouvre"}, {perdu}, {}},
+      {"corked after 10 s idle, the server asking", F, Depart::ouverte, {{Pas::demandes, 10000}}, E::enVeille,
+       {"veille"}, {}, {"ferme"}},
+      {"uncorked by the pointer", F, Depart::ouverte, {{Pas::demandes, 10000}, {Pas::approche}}, E::ouverte,
        {"veille", "reveil"}, {}, finOuverte},
-      {"lost while corked: the figure reopens", {{Pas::demandes, 10000}, {Pas::perte}, {Pas::figure}}, E::ouverte,
-       {"veille", "ferme", "reprend", "ouvre"}, {perdu, revenu}, finOuverte},
+      {"a figure started while corked uncorks, no reopening", F, Depart::ouverte,
+       {{Pas::demandes, 10000}, {Pas::figure}}, E::ouverte, {"veille", "reveil"}, {}, finOuverte},
+      {"lost while corked: the figure reopens", F, Depart::ouverte,
+       {{Pas::demandes, 10000}, {Pas::perte}, {Pas::figure}}, E::ouverte, {"veille", "ferme", "reprend", "ouvre"},
+       {perdu, revenu}, finOuverte},
+      {"a driver's clock still for 1 s: lost", H, Depart::ouverte, {{Pas::attend, 1000}}, E::sansSon, {"ferme"},
+       {perduHorloge}, {}},
+      {"a driver idle 10 s is closed, not corked", H, Depart::ouverte, {{Pas::demandes, 10000}}, E::fermee,
+       {"ferme"}, {}, {}},
+      {"closed when idle, opened by the next figure", H, Depart::ouverte, {{Pas::demandes, 10000}, {Pas::figure}},
+       E::ouverte, {"ferme", "reprend", "ouvre"}, {}, finOuverte},
+      {"closed when idle, the open refused: said once", H, Depart::ouverte,
+       {{Pas::demandes, 10000}, {Pas::refus}, {Pas::figure}, {Pas::figure}, {Pas::accepte}, {Pas::figure}},
+       E::ouverte, {"ferme", "reprend", "ouvre", "reprend", "ouvre", "reprend", "ouvre"}, {refuse, revenu},
+       finOuverte},
+      {"handed over closed", F, Depart::fermee, {}, E::fermee, {}, {}, {}},
+      {"handed over closed, opened by the pointer", F, Depart::fermee, {{Pas::approche}}, E::ouverte, rouvre, {},
+       finOuverte},
+      {"a device without an audio output: the worker only searched", F, Depart::sansAudio, {{Pas::figure}},
+       E::sansSortie, {}, {}, {}},
+      {"a search that does not answer: left behind, it touches nothing once it ends", F, Depart::recherchePendue,
+       {{Pas::figure}}, E::sansSortie, {}, {"pas de son: sortie audio bloquée ne répond pas après 2000 ms"}, {}},
   };
+  std::set<const TransitionSortie*> prises;
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
-    EtatFactice& a = ouvreFactice();
-    a.suivi = true;
+    parcours->prises.clear();
+    std::shared_ptr<EtatFactice> garde;  // the output of the case, or a fresh one never opened
+    auto verrou = std::make_shared<Verrou>();
+    std::vector<std::string> lignesDepart;
+    if (c.depart == Depart::recherchePendue) {
+      garde = std::make_shared<EtatFactice>();
+      ListePeripheriques l;
+      l.push_back(std::make_unique<PeripheriqueBloque>(verrou));
+      remplacePeripheriques(std::move(l));
+      CaptureErreurs erreurs;
+      PreparationMidi preparation(sortie);
+      {
+        std::unique_lock<std::mutex> v(verrou->m);
+        verrou->cv.wait(v, [&] { return verrou->atteint; });  // the worker is in the hung call
+      }
+      sys.avanceMs(2000);
+      creeMidi(&sortie);  // no device: the box, and the worker left behind
+      lignesDepart = erreurs.lignes();
+    } else if (c.depart == Depart::sansAudio) {
+      garde = std::make_shared<EtatFactice>();
+      ListePeripheriques l;
+      l.push_back(peripheriqueEnregistreur(*enregistreur));
+      remplacePeripheriques(std::move(l));
+      PreparationMidi preparation(sortie);
+      creeMidi(&sortie);
+    } else {
+      ouvreFactice(c.depart == Depart::ouverte);
+      garde = etat;
+    }
+    EtatFactice& a = *garde;
+    a.suivi = c.suivi;
     a.demandeMs = sys.maintenantMs();
     std::vector<std::string> lignes;
     {
@@ -518,7 +713,10 @@ TEST_F(FilSortieTest, OurStreamIsLostOnlyOnItsWordStalledWithoutRequestsAndCorke
           case Pas::attend:
             for (int t = 0; t < e.ms; t += 250) {
               sys.avanceMs(250);
-              if (e.pas == Pas::demandes) a.demandeMs = sys.maintenantMs();
+              if (e.pas == Pas::demandes) {
+                a.demandeMs = sys.maintenantMs();
+                a.horloge += 11025;
+              }
               sortie.examine();
             }
             break;
@@ -535,6 +733,12 @@ TEST_F(FilSortieTest, OurStreamIsLostOnlyOnItsWordStalledWithoutRequestsAndCorke
             sortie.bientot();
             sortie.examine();
             break;
+          case Pas::refus:
+            a.reussit = false;
+            break;
+          case Pas::accepte:
+            a.reussit = true;
+            break;
         }
       }
       EXPECT_EQ(sortie.etat(), c.etat) << nom(sortie.etat());
@@ -543,8 +747,21 @@ TEST_F(FilSortieTest, OurStreamIsLostOnlyOnItsWordStalledWithoutRequestsAndCorke
       fermeMidi();
       lignes = erreurs.lignes();
     }
+    lignes.insert(lignes.begin(), lignesDepart.begin(), lignesDepart.end());
+    if (c.depart == Depart::recherchePendue) {
+      verrou->libere();  // the search ends at last, its owner long gone
+      EXPECT_TRUE(parcours->attend(EtatSortie::abandonnee));
+    }
     EXPECT_EQ(a.appels(), c.aLaFin) << "the end";
-    ASSERT_EQ(lignes.size(), c.lignes.size()) << ::testing::PrintToString(lignes);
-    for (std::size_t k = 0; k < lignes.size(); ++k) EXPECT_NE(lignes[k].find(c.lignes[k]), std::string::npos) << lignes[k];
+    // EXPECTs only: a case that fails still counts its rows below.
+    EXPECT_EQ(lignes.size(), c.lignes.size()) << ::testing::PrintToString(lignes);
+    for (std::size_t k = 0; k < std::min(lignes.size(), c.lignes.size()); ++k)
+      EXPECT_NE(lignes[k].find(c.lignes[k]), std::string::npos) << lignes[k];
+    const auto parcourues = parcours->lues();
+    const EtatSortie derniere = c.depart == Depart::recherchePendue ? EtatSortie::abandonnee : EtatSortie::finie;
+    EXPECT_TRUE(!parcourues.empty() && parcourues.back().vers == derniere) << "the end reached from " << nom(c.etat);
+    for (const TransitionSortie& t : parcourues) prises.insert(regleSortie(t.de, t.par));
   }
+  for (const TransitionSortie& t : tableSortie())
+    EXPECT_TRUE(prises.count(&t) != 0) << "row never taken: " << nom(t.de) << " + " << nom(t.par);
 }
