@@ -35,7 +35,8 @@ constexpr int frequence = ServeurPulse::frequence;
 class SortiePulse : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!programmeInstalle("pulseaudio") || !programmeInstalle("parec")) GTEST_SKIP() << "pulseaudio or parec not installed";
+    for (const char* p : serveur.programmes())
+      if (!programmeInstalle(p)) GTEST_SKIP() << p << " not installed";
     if (access("/usr/share/sounds/sf2/default-GM.sf2", R_OK) != 0) GTEST_SKIP() << "no soundfont";
     ASSERT_TRUE(serveur.prepare());
     ASSERT_TRUE(serveur.demarre()) << "the server did not start within 5 s";
@@ -259,7 +260,14 @@ TEST_F(SortiePulse, AFrozenServerStallsTheOutputWithoutLosingIt) {
   });
   const Ecoute r = ecoute(s);
   EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02);
-  for (int n = 2; n < 4; ++n) EXPECT_NEAR(r.ecart[n], 0.0, 0.02) << "note " << notes[n] << " after the freeze";
+  // PipeWire's null sink never plays the time its graph stood frozen, where
+  // PulseAudio's catches up: the recording then lacks up to the 300 ms of the
+  // freeze, and a note after it may come that much early in it.
+  const double manque = serveur.genre == GenreServeur::pipewire ? 0.3 : 0.0;
+  for (int n = 2; n < 4; ++n) {
+    EXPECT_GE(r.ecart[n], -manque - 0.02) << "note " << notes[n] << " after the freeze";
+    EXPECT_LE(r.ecart[n], 0.02) << "note " << notes[n] << " after the freeze";
+  }
   EXPECT_EQ(erreurs.texte(), "") << "300 ms is not worth a line";
   EXPECT_EQ(sortie.etat(), EtatSortie::ouverte);
 
