@@ -37,7 +37,8 @@ arrete_pid() {  # PID: SIGTERM, then SIGKILL after 3 s
 
 demarre_x() {  # WIDTHxHEIGHT
   exec 7<> "$SRV_DIR/affichage"
-  Xvfb -displayfd 7 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset >"$SRV_DIR/xvfb.log" 2>&1 &
+  # TONALITES_AFFICHAGE=N: display :N, on a machine shared with fixed numbers; else the first free one.
+  Xvfb ${TONALITES_AFFICHAGE:+":$TONALITES_AFFICHAGE"} -displayfd 7 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset >"$SRV_DIR/xvfb.log" 2>&1 &
   X_PID=$!
   attend 10 test -s "$SRV_DIR/affichage" || { echo "Xvfb did not start"; return 1; }
   export DISPLAY=":$(head -n1 "$SRV_DIR/affichage")"
