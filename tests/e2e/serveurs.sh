@@ -73,26 +73,26 @@ demarre_pulseaudio() {
 
 # The graph (pipewire), its session manager (wireplumber, which links streams
 # to the sink) and the PulseAudio protocol's server (pipewire-pulse), with
-# their configuration and state in private folders.
+# their session bus, configuration and state in private folders, told to
+# them alone: the program keeps the surroundings it has with PulseAudio.
 demarre_pipewire() {
+  local bus p
   if [ -z "$BUS_PID" ]; then
-    local bus
     bus=$(dbus-daemon --session --fork --address="unix:path=$SRV_DIR/bus" --print-address=1 --print-pid=1) ||
       { echo "no session bus"; return 1; }
-    export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
     BUS_PID=$(sed -n 2p <<<"$bus")
   fi
-  export XDG_CONFIG_HOME="$SRV_DIR/config" XDG_STATE_HOME="$SRV_DIR/etat"
-  mkdir -p "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d" "$XDG_STATE_HOME"
+  mkdir -p "$SRV_DIR/config/pipewire/pipewire.conf.d" "$SRV_DIR/etat"
   sed -e 's/@PUITS@/ci/g' -e "s/@QUANTUM@/${TONALITES_QUANTUM:-1024}/g" "$SERVEURS_ICI/../sound/pipewire-essai.conf" \
-    >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/essai.conf"
-  local p
-  pipewire >"$SRV_DIR/son-pipewire.log" 2>&1 &
+    >"$SRV_DIR/config/pipewire/pipewire.conf.d/essai.conf"
+  local env_serveur=(env "DBUS_SESSION_BUS_ADDRESS=unix:path=$SRV_DIR/bus" "XDG_CONFIG_HOME=$SRV_DIR/config"
+    "XDG_STATE_HOME=$SRV_DIR/etat")
+  "${env_serveur[@]}" pipewire >"$SRV_DIR/son-pipewire.log" 2>&1 &
   SON_PIDS=($!)
   # Its clients give up when its socket is not there yet.
   attend 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || { echo "PipeWire did not start"; return 1; }
   for p in wireplumber pipewire-pulse; do
-    "$p" >"$SRV_DIR/son-$p.log" 2>&1 &
+    "${env_serveur[@]}" "$p" >"$SRV_DIR/son-$p.log" 2>&1 &
     SON_PIDS+=($!)
   done
   SON_PID=$!
