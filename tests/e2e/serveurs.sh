@@ -54,9 +54,10 @@ demarre_son() {
     *) echo "TONALITES_SERVEUR: pulseaudio or pipewire, not ${TONALITES_SERVEUR}"; return 1 ;;
   esac || return 1
   attend 10 pactl info || { echo "the sound server did not start"; tail -n 20 "$SRV_DIR"/son-*.log; return 1; }
-  pactl set-default-sink ci
-  # PipeWire names its default sink once the session manager has linked the
-  # graph: streams opened before then would wait for it.
+  # PipeWire's server answers before its graph has the sink, and names its
+  # default sink once the session manager has linked the graph: streams
+  # opened before then would wait for it.
+  attend 10 pactl set-default-sink ci || { echo "no sink ci"; tail -n 20 "$SRV_DIR"/son-*.log; return 1; }
   attend 10 bash -c '[ "$(pactl get-default-sink)" = ci ]' ||
     { echo "no default sink ci"; tail -n 20 "$SRV_DIR"/son-*.log; return 1; }
   echo "sound server: $(pactl info | sed -n 's/^Server Name: //p'), $(temps_reel_son)"

@@ -205,15 +205,21 @@ class ServeurPulse {
     enregistreur = lanceProgramme({"parec", "--raw", "--format=float32le", "--rate=44100", "--channels=1", latence, "-d",
                                    puits + ".monitor", fichier});
     if (enregistreur <= 0) return {};
+    const auto debut = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     joue();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     arreteProgramme(enregistreur);
     enregistreur = -1;
+    const auto duree = std::chrono::steady_clock::now() - debut;
     std::ifstream f(fichier, std::ios::binary);
     std::vector<float> s;
     float x;
     while (f.read(reinterpret_cast<char*>(&x), sizeof x)) s.push_back(x);
+    // What the recorder lost shows here (with its start-up and what a frozen
+    // PipeWire graph never played), moving every sound before it.
+    std::printf("recording: %lld ms for %lld ms of wall time\n", static_cast<long long>(s.size()) * 1000 / frequence,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(duree).count()));
     return s;
   }
 
