@@ -41,6 +41,14 @@ double attaqueApres(const std::vector<float>& son, int frequence, double t) {
   return attaque(son, frequence, t - 0.05, t + 1.2);
 }
 
+// Whether the recording holds t and `apres` seconds after it: a recorder
+// that lost more than the time before t (or a PipeWire graph stopped that
+// long, whose null sink never plays that time) places t before the
+// recording's start.
+bool tient(const std::vector<float>& son, int frequence, double t, double apres) {
+  return t - 0.05 >= 0 && t + apres <= static_cast<double>(son.size()) / frequence;
+}
+
 // Loudness (RMS) around t, to tell a note from silence.
 double niveau(const std::vector<float>& son, int frequence, double t) {
   const auto a = static_cast<std::size_t>(std::max(0.0, t) * frequence);
@@ -92,6 +100,10 @@ int main(int argc, char** argv) {
       clics.push_back(t);
       continue;
     }
+    if (!tient(son, frequence, t, 0.2)) {  // the burst
+      std::printf("reference at %.3f s: outside the recording\n", t);
+      continue;
+    }
     const double a = attaqueApres(son, frequence, t);
     if (niveau(son, frequence, a + 0.02) < 1e-3) {
       std::printf("reference %zu: not heard\n", refs.size() + 1);
@@ -110,6 +122,10 @@ int main(int argc, char** argv) {
   double pireA = 0, pireFigure = 0, pireEcart = 0;
   for (std::size_t i = 0; i < clics.size(); ++i, ++lancements) {
     const double clic = clics[i];
+    if (!tient(son, frequence, clic, 3.5)) {  // a question
+      std::printf("launch %zu: the click at %.3f s is outside the recording\n", i + 1, clic);
+      continue;
+    }
     const double a = attaqueApres(son, frequence, clic);
     if (niveau(son, frequence, a + 0.02) < 1e-3) {
       std::printf("launch %zu: no sound after the click\n", i + 1);

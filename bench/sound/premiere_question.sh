@@ -22,7 +22,10 @@
 # compare with.
 # With SERVEUR=pipewire the sound goes to PipeWire's PulseAudio server
 # instead (tests/e2e/serveurs.sh; its own session manager suspends idle
-# sinks).
+# sinks). Its null sink never plays the time its graph stood stopped: with
+# GEL the recording lacks those seconds, and each question before a stop is
+# placed that much early (its reference click is then outside the recording
+# or unheard); the replays after it are placed right.
 # The recording's placement on the clock is calibrated: before the first
 # launch and after each one, clic_reference (found beside ANALYSE) plays a
 # burst whose instant at the sink it knows from the server's latency, on the
