@@ -20,6 +20,17 @@
 # With JOURNAL=0 the answers journal is kept from being written (a folder
 # stands at its path: the writer stops at its first event), the case to
 # compare with.
+# With SERVEUR=pipewire the sound goes to PipeWire's PulseAudio server
+# instead (tests/e2e/serveurs.sh; its own session manager suspends idle
+# sinks). Its null sink never plays the time its graph stood stopped: with
+# GEL the recording lacks those seconds, and each question before a stop is
+# placed that much early (its reference click is then outside the recording
+# or unheard); the replays after it are placed right.
+# The recording's placement on the clock is calibrated: before the first
+# launch and after each one, clic_reference (found beside ANALYSE) plays a
+# burst whose instant at the sink it knows from the server's latency, on the
+# clicks' clock; analyse_premiere finds each the way it finds an A, prints
+# its offset, and gives each A's delay less the offset around it.
 # The presses go through INJECTE (injecte_x), connected to the X server
 # before the first launch, which gives the moment each one reached the
 # server: a new xdotool for each press took 100-250 ms under load, so the
@@ -28,6 +39,8 @@
 set -euo pipefail
 APP=$1 ANALYSE=$2 INJECTE=$3 SOURCES=$4
 LAUNCHES=${5:-10}
+REFERENCE=$(dirname "$ANALYSE")/clic_reference
+export TONALITES_SERVEUR=${SERVEUR:-${TONALITES_SERVEUR:-pulseaudio}}
 source "$(dirname "$0")/../../tests/e2e/serveurs.sh"
 CHARGE_PID="" ; DISQUE_PID="" ; REC_PID="" ; OCCUPE_PIDS=()
 nettoie() {
@@ -42,7 +55,7 @@ maison_privee
 [ "${JOURNAL:-1}" = 1 ] || mkdir -p "$HOME/Solfegarium/Réponses.sqlite"
 demarre_x 1024x768
 demarre_son
-pactl load-module module-suspend-on-idle >/dev/null
+[ "$TONALITES_SERVEUR" != pulseaudio ] || pactl load-module module-suspend-on-idle >/dev/null
 coproc PRESSE { exec "$INJECTE"; }
 # One press; sets QUAND, when it reached the X server (ns), and DUREE, how long sending took (µs).
 presse() { echo "$*" >&"${PRESSE[1]}"; read -r -u "${PRESSE[0]}" QUAND DUREE; }
@@ -75,9 +88,19 @@ fi
 # wall time it spans shows what it lost (placing every click before a loss
 # late by as much) plus its start-up.
 debut_enr=$(date +%s%N)
-nice -n -10 parec --raw --format=float32le --rate=44100 --channels=1 --latency-msec=20 -d ci.monitor >"$SRV_DIR/son.raw" &
+nice -n -10 parec --raw --format=float32le --rate=44100 --channels=1 --latency-msec="$LATENCE_ENR" -d ci.monitor >"$SRV_DIR/son.raw" &
 REC_PID=$!
 sleep 1
+# One reference click, its instant at the sink kept for the analysis.
+refs=()
+reference() {
+  local ligne instant latence ecart
+  ligne=$(nice -n -10 "$REFERENCE" ci) || echec "the reference click did not play"
+  read -r instant latence ecart <<<"$ligne"
+  refs+=("r$instant")
+  echo "reference click: the server's latency $(( latence / 1000 )).$(( latence % 1000 / 100 )) ms, its instant known within $(( ecart / 1000 )).$(( ecart % 1000 / 100 )) ms"
+}
+reference
 clics=()
 for ((i = 0; i < LAUNCHES; i++)); do
   lance=$(date +%s%N)
@@ -95,7 +118,7 @@ for ((i = 0; i < LAUNCHES; i++)); do
   echo "launch $((i + 1)): the press took $DUREE µs to reach the X server"
   sleep 4
   if [ -n "${GEL:-}" ]; then
-    kill -STOP "$SON_PID"; sleep "$GEL"; kill -CONT "$SON_PID"
+    gele_son; sleep "$GEL"; degele_son
     sleep 1
     presse va $((x + 49)) $((y + 409))
     presse clic
@@ -106,6 +129,7 @@ for ((i = 0; i < LAUNCHES; i++)); do
   pic=$(awk '/^VmHWM:/ {print $2}' "/proc/$APP_PID/status")
   echo "launch $((i + 1)): peak memory $(( pic / 1024 )).$(( pic % 1024 * 10 / 1024 )) MB (VmHWM), $(( ($(date +%s%N) - lance) / 1000000 )) ms after the launch"
   arrete_pid "$APP_PID"; APP_PID=""
+  reference
   grep -E "son:|pas de son" "$SRV_DIR/app.log" | sed "s/^/launch $((i + 1)) said: /" || true
   [ -z "${LOGS:-}" ] || cp "$SRV_DIR/app.log" "$LOGS/app$i.log"
 done
@@ -118,4 +142,4 @@ sleep 1
 kill -INT "$REC_PID"; fin=$(date +%s%N); wait "$REC_PID" || true; REC_PID=""
 octets=$(stat -c %s "$SRV_DIR/son.raw")
 echo "recording: $(( octets / 4 * 1000 / 44100 )) ms for $(( (fin - debut_enr) / 1000000 )) ms of wall time"
-"$ANALYSE" "$SRV_DIR/son.raw" 44100 "$fin" "${clics[@]}"
+"$ANALYSE" "$SRV_DIR/son.raw" 44100 "$fin" "${clics[@]}" "${refs[@]}"

@@ -3,10 +3,20 @@
 # serveurs_nettoie on exit.
 #
 # After demarre_x:     DISPLAY, X_PID
-# After demarre_son:   XDG_RUNTIME_DIR (private), SON_PID; sink "ci", monitor "ci.monitor"
+# After demarre_son:   XDG_RUNTIME_DIR (private), SON_PID (the PulseAudio
+#                      protocol's server), SON_PIDS (all the sound server's
+#                      processes); sink "ci", monitor "ci.monitor", recorded
+#                      with `parec --latency-msec=$LATENCE_ENR`
+#
+# The sound server is PulseAudio, or with TONALITES_SERVEUR=pipewire PipeWire's
+# PulseAudio server (pipewire, wireplumber and pipewire-pulse on a private
+# session bus; TONALITES_QUANTUM frames a period, 1024 unless set). Both give
+# their threads real-time priority when the machine allows it, as a desktop's
+# RTKit does; demarre_son says which.
 
 SRV_DIR=$(mktemp -d)
-X_PID="" ; SON_PID="" ; APP_PID=""
+X_PID="" ; SON_PID="" ; APP_PID="" ; SON_PIDS=() ; BUS_PID=""
+SERVEURS_ICI=$(dirname "${BASH_SOURCE[0]}")
 
 # attend SECONDS COMMAND...: polls COMMAND every 20 ms until it succeeds.
 attend() {
@@ -27,7 +37,8 @@ arrete_pid() {  # PID: SIGTERM, then SIGKILL after 3 s
 
 demarre_x() {  # WIDTHxHEIGHT
   exec 7<> "$SRV_DIR/affichage"
-  Xvfb -displayfd 7 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset >"$SRV_DIR/xvfb.log" 2>&1 &
+  # TONALITES_AFFICHAGE=N: display :N, on a machine shared with fixed numbers; else the first free one.
+  Xvfb ${TONALITES_AFFICHAGE:+":$TONALITES_AFFICHAGE"} -displayfd 7 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset >"$SRV_DIR/xvfb.log" 2>&1 &
   X_PID=$!
   attend 10 test -s "$SRV_DIR/affichage" || { echo "Xvfb did not start"; return 1; }
   export DISPLAY=":$(head -n1 "$SRV_DIR/affichage")"
@@ -37,13 +48,74 @@ demarre_x() {  # WIDTHxHEIGHT
 demarre_son() {
   export XDG_RUNTIME_DIR="$SRV_DIR/run"
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    --load="module-null-sink sink_name=ci norewinds=1 rate=44100 channels=2" \
-    --load="module-native-protocol-unix" >"$SRV_DIR/pulse.log" 2>&1 &
-  SON_PID=$!
-  attend 10 pactl info || { echo "PulseAudio did not start"; cat "$SRV_DIR/pulse.log"; return 1; }
-  pactl set-default-sink ci
+  case "${TONALITES_SERVEUR:-pulseaudio}" in
+    pulseaudio) demarre_pulseaudio ;;
+    pipewire) demarre_pipewire ;;
+    *) echo "TONALITES_SERVEUR: pulseaudio or pipewire, not ${TONALITES_SERVEUR}"; return 1 ;;
+  esac || return 1
+  attend 10 pactl info || { echo "the sound server did not start"; tail -n 20 "$SRV_DIR"/son-*.log; return 1; }
+  # PipeWire's server answers before its graph has the sink, and names its
+  # default sink once the session manager has linked the graph: streams
+  # opened before then would wait for it.
+  attend 10 pactl set-default-sink ci || { echo "no sink ci"; tail -n 20 "$SRV_DIR"/son-*.log; return 1; }
+  attend 10 bash -c '[ "$(pactl get-default-sink)" = ci ]' ||
+    { echo "no default sink ci"; tail -n 20 "$SRV_DIR"/son-*.log; return 1; }
+  echo "sound server: $(pactl info | sed -n 's/^Server Name: //p'), $(temps_reel_son)"
 }
+
+demarre_pulseaudio() {
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --high-priority=yes --realtime=yes \
+    --load="module-null-sink sink_name=ci norewinds=1 rate=44100 channels=2" \
+    --load="module-native-protocol-unix" >"$SRV_DIR/son-pulseaudio.log" 2>&1 &
+  SON_PID=$!
+  SON_PIDS=("$SON_PID")
+  LATENCE_ENR=20
+}
+
+# The graph (pipewire), its session manager (wireplumber, which links streams
+# to the sink) and the PulseAudio protocol's server (pipewire-pulse), with
+# their session bus, configuration and state in private folders, told to
+# them alone: the program keeps the surroundings it has with PulseAudio.
+demarre_pipewire() {
+  local bus p
+  if [ -z "$BUS_PID" ]; then
+    bus=$(dbus-daemon --session --fork --address="unix:path=$SRV_DIR/bus" --print-address=1 --print-pid=1) ||
+      { echo "no session bus"; return 1; }
+    BUS_PID=$(sed -n 2p <<<"$bus")
+  fi
+  mkdir -p "$SRV_DIR/config/pipewire/pipewire.conf.d" "$SRV_DIR/etat"
+  sed -e 's/@PUITS@/ci/g' -e "s/@QUANTUM@/${TONALITES_QUANTUM:-1024}/g" "$SERVEURS_ICI/../sound/pipewire-essai.conf" \
+    >"$SRV_DIR/config/pipewire/pipewire.conf.d/essai.conf"
+  local env_serveur=(env "DBUS_SESSION_BUS_ADDRESS=unix:path=$SRV_DIR/bus" "XDG_CONFIG_HOME=$SRV_DIR/config"
+    "XDG_STATE_HOME=$SRV_DIR/etat")
+  "${env_serveur[@]}" pipewire >"$SRV_DIR/son-pipewire.log" 2>&1 &
+  SON_PIDS=($!)
+  # Its clients give up when its socket is not there yet.
+  attend 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || { echo "PipeWire did not start"; return 1; }
+  for p in wireplumber pipewire-pulse; do
+    "${env_serveur[@]}" "$p" >"$SRV_DIR/son-$p.log" 2>&1 &
+    SON_PIDS+=($!)
+  done
+  SON_PID=$!
+  # A longer latency has its monitor's data come in large, late chunks.
+  LATENCE_ENR=10
+}
+
+# Which of the sound server's threads run at real-time priority.
+temps_reel_son() {
+  local n
+  n=$(ps -L -o cls= -p "$(IFS=,; echo "${SON_PIDS[*]}")" | grep -cE 'FF|RR' || true)
+  if [ "$n" -gt 0 ]; then echo "$n threads at real-time priority"; else echo "no thread at real-time priority (refused here)"; fi
+}
+
+# The sound server stopped for good, frozen (SIGSTOP) or let go (SIGCONT).
+arrete_son() {
+  local k
+  for ((k = ${#SON_PIDS[@]} - 1; k >= 0; k--)); do arrete_pid "${SON_PIDS[k]}"; done
+  SON_PIDS=() ; SON_PID=""
+}
+gele_son() { [ ${#SON_PIDS[@]} -eq 0 ] || kill -STOP "${SON_PIDS[@]}"; }
+degele_son() { [ ${#SON_PIDS[@]} -eq 0 ] || kill -CONT "${SON_PIDS[@]}"; }
 
 # No sound at all: no PulseAudio server to reach and none started for us, no ALSA device.
 sans_son() {
@@ -96,7 +168,8 @@ serveurs_demarre() {
 
 serveurs_nettoie() {
   arrete_pid "$APP_PID"
-  arrete_pid "$SON_PID"
+  arrete_son
+  [ -z "$BUS_PID" ] || arrete_pid "$BUS_PID"
   arrete_pid "$X_PID"
   rm -rf "$SRV_DIR"
 }

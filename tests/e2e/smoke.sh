@@ -22,7 +22,7 @@ fenetre_principale() {
 empreinte_home() { find "$HOME" -type f -exec md5sum {} + 2>/dev/null | sort; }
 
 echo "== start: one window, 640 x 480, centred"
-parec --latency-msec=20 -d ci.monitor --file-format=wav "$SRV_DIR/son.wav" &
+parec --latency-msec="$LATENCE_ENR" -d ci.monitor --file-format=wav "$SRV_DIR/son.wav" &
 REC_PID=$!
 lance
 attend 15 fenetre_principale || echec "no main window"
@@ -57,7 +57,7 @@ fin_du_programme
 [ "$(empreinte_home)" = "$avant" ] || echec "SIGTERM changed files in HOME"
 
 echo "== no sound: the box comes first, then the window"
-arrete_pid "$SON_PID"; SON_PID=""
+arrete_son
 sans_son
 lance
 attend 15 une_fenetre || echec "nothing shown"

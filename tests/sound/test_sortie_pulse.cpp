@@ -41,7 +41,8 @@ constexpr int frequence = ServeurPulse::frequence;
 class SortiePulse : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!programmeInstalle("pulseaudio") || !programmeInstalle("parec")) GTEST_SKIP() << "pulseaudio or parec not installed";
+    for (const char* p : serveur.programmes())
+      if (!programmeInstalle(p)) GTEST_SKIP() << p << " not installed";
     if (access("/usr/share/sounds/sf2/default-GM.sf2", R_OK) != 0) GTEST_SKIP() << "no soundfont";
     ASSERT_TRUE(serveur.prepare());
     ASSERT_TRUE(serveur.demarre()) << "the server did not start within 5 s";
@@ -70,6 +71,13 @@ class SortiePulse : public ::testing::Test {
       e.exercice = 1;
       Audition(e, [](const std::string&) {});
     });
+  }
+
+  // How far a note may lie from its place after the A: 20 ms, and on
+  // PipeWire one period of its graph more, the granularity of the timing its
+  // server reports (notes came up to 20.4 ms off there, 13 ms on PulseAudio).
+  double grille() const {
+    return 0.02 + (serveur.genre == GenreServeur::pipewire ? static_cast<double>(ServeurPulse::quantum) / frequence : 0.0);
   }
 
   ServeurPulse serveur;
@@ -265,7 +273,14 @@ TEST_F(SortiePulse, AFrozenServerStallsTheOutputWithoutLosingIt) {
   });
   const Ecoute r = ecoute(s);
   EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02);
-  for (int n = 2; n < 4; ++n) EXPECT_NEAR(r.ecart[n], 0.0, 0.02) << "note " << notes[n] << " after the freeze";
+  // PipeWire's null sink never plays the time its graph stood frozen, where
+  // PulseAudio's catches up: the recording then lacks up to the 300 ms of the
+  // freeze, and a note after it may come that much early in it.
+  const double manque = serveur.genre == GenreServeur::pipewire ? 0.3 : 0.0;
+  for (int n = 2; n < 4; ++n) {
+    EXPECT_GE(r.ecart[n], -manque - grille()) << "note " << notes[n] << " after the freeze";
+    EXPECT_LE(r.ecart[n], grille()) << "note " << notes[n] << " after the freeze";
+  }
   EXPECT_EQ(erreurs.texte(), "") << "300 ms is not worth a line";
   EXPECT_EQ(sortie.etat(), EtatSortie::ouverte);
 
@@ -277,7 +292,7 @@ TEST_F(SortiePulse, AFrozenServerStallsTheOutputWithoutLosingIt) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const Ecoute apres = ecoute(joueQuestion());
   EXPECT_NEAR(apres.la, 440.0, 440.0 * 0.02) << "after the thaw";
-  for (int n = 0; n < 4; ++n) EXPECT_NEAR(apres.ecart[n], 0.0, 0.02) << "note " << notes[n] << " after the thaw";
+  for (int n = 0; n < 4; ++n) EXPECT_NEAR(apres.ecart[n], 0.0, grille()) << "note " << notes[n] << " after the thaw";
   const std::string dit = erreurs.texte();
   std::printf("%s", dit.c_str());
   EXPECT_EQ(dit.find("ne rend plus rien"), std::string::npos) << "never lost";
@@ -305,7 +320,7 @@ TEST_F(SortiePulse, AnIdlePauseCorksTheStreamAndTheNextQuestionUncorksIt) {
   EXPECT_NE(serveur.pactl("list sink-inputs").find("Corked: yes"), std::string::npos);
   const Ecoute r = ecoute(joueQuestion());
   EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02) << "after the pause";
-  for (int n = 0; n < 4; ++n) EXPECT_NEAR(r.ecart[n], 0.0, 0.02) << "note " << notes[n] << " after the pause";
+  for (int n = 0; n < 4; ++n) EXPECT_NEAR(r.ecart[n], 0.0, grille()) << "note " << notes[n] << " after the pause";
   EXPECT_EQ(serveur.pactl("list short sink-inputs").substr(0, 3), flux.substr(0, 3)) << "the same stream";
   EXPECT_EQ(erreurs.texte(), "");
 }
