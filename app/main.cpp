@@ -1,7 +1,8 @@
-// Start-up and end of the program. The application object comes first (it
+// Start-up and end of the program. A guard on the display comes first
+// (GardeAffichage.h: until the window is shown, no display means one line and
+// status 1), then the application object, which connects to the display (it
 // is no window, but a message box needs it). Then the MIDI output is readied
-// on the output's worker (the sound module loaded, the embedded
-// synthesiser's audio output opened; the synthesiser itself and its
+// on the output's worker (the embedded synthesiser's audio output opened; the synthesiser itself and its
 // soundfont follow behind the shown window) while the main window is built
 // and set up by FormCreate, its first key order shuffling on a thread of its
 // own. Then the MIDI output is opened (waiting for that worker at most 2 s: a
@@ -15,9 +16,9 @@
 
 #include "Application.h"
 #include "ArretSignal.h"
-#include "EcranDisponible.h"
 #include "FilSortie.h"
 #include "FinProgramme.h"
+#include "GardeAffichage.h"
 #include "Images.h"
 #include "ReveilSon.h"
 #include "SystemeQt.h"
@@ -37,7 +38,9 @@ void choisitPlateforme() {
 
 int main(int argc, char** argv) {
   choisitPlateforme();
-  if (!ecranDisponible(argc, argv)) return 1;  // before the toolkit would abort for want of a display
+  // Until the window is shown, a display that cannot be reached or is lost
+  // ends the program with one line and status 1.
+  GardeAffichage garde;
   Application app(argc, argv);
   SystemeQt systemeQt(fenetrePrincipaleFermee);
   installeSysteme(systemeQt);
@@ -66,6 +69,7 @@ int main(int argc, char** argv) {
   int code = 0;
   if (!arret.recu()) {
     fenetre->show();
+    garde.fin();
     code = Application::exec();
   }
   termineProgramme(fenetre);
