@@ -20,6 +20,8 @@
 #include "FinProgramme.h"
 #include "GardeAffichage.h"
 #include "Images.h"
+#include "Portillon.h"
+#include "PremiereImage.h"
 #include "ReveilSon.h"
 #include "SystemeQt.h"
 #include "TForm1.h"
@@ -48,8 +50,12 @@ int main(int argc, char** argv) {
   // and writes stderr through journal(), never this stack (FilSortie.h). It
   // outlives Midi and everything that plays; its end waits at most 1 s.
   FilSortie sortie;
-  // Started once the application object has set the locale and the
-  // environment as it needs (that thread reads both: PulseAudio, ALSA).
+  // The synthesiser's soundfont loads behind the window's first frame
+  // (Portillon.h); the output's preparation, which decides whether there is
+  // an instrument, does not wait. Started once the application object has set
+  // the locale and the environment as it needs (that thread reads both:
+  // PulseAudio, ALSA).
+  retiensChargements();
   PreparationMidi preparation(sortie);
   Application::setApplicationName("tonalites");
   Application::setApplicationDisplayName(QString::fromUtf8("Reconnaissance auditive de tonalités"));
@@ -67,10 +73,13 @@ int main(int argc, char** argv) {
   creeMidi(&sortie);                          // waits for the preparation (at most 2 s); may show its box
   ReveilSon reveil(sortie);                   // the audio output, closed while idle, opens ahead of a figure
   int code = 0;
-  if (!arret.recu()) {
-    fenetre->show();
-    garde.fin();
-    code = Application::exec();
+  {
+    ApresPremiereImage chargement(*fenetre, libereChargements);  // at the latest on the way out
+    if (!arret.recu()) {
+      fenetre->show();
+      garde.fin();
+      code = Application::exec();
+    }
   }
   termineProgramme(fenetre);
   return code;

@@ -12,6 +12,7 @@
 
 #include "Diagnostic.h"
 #include "JournauxSon.h"
+#include "Portillon.h"
 #include "RelaisBibliotheques.h"
 #include "Systeme.h"
 
@@ -120,6 +121,7 @@ void SynthFluide::chargeEnFond() {
   // waited for it. Its outcome is the owner's to tell (attendPret): this
   // thread writes nothing.
   chargeur_ = std::thread([this] {
+    attendChargements(std::chrono::seconds(1));  // behind the window's first frame (Portillon.h)
     Diagnostic d;
     bool charge;
     {
