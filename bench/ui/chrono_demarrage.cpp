@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "CartesX.h"
+
 namespace {
 using Horloge = std::chrono::steady_clock;
 
@@ -35,17 +37,6 @@ long picMemoire(pid_t pid) {  // VmHWM, kB
   while (std::getline(f, ligne))
     if (ligne.rfind("VmHWM:", 0) == 0) return std::strtol(ligne.c_str() + 6, nullptr, 10);
   return 0;
-}
-
-bool arrete(pid_t pid) {
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 300; ++i) {  // 3 s, then SIGKILL
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
-    usleep(10000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return false;
 }
 
 // Launches the program and waits (at most 20 s) for a 640 x 480 window of
@@ -71,12 +62,8 @@ bool lance(xcb_connection_t* x, const char* programme, Mesure& m) {
       select(fd + 1, &lu, nullptr, nullptr, &attente);
       continue;
     }
-    if ((e->response_type & 0x7F) != XCB_MAP_NOTIFY) continue;
     const auto fin = Horloge::now();
-    const auto* carte = reinterpret_cast<xcb_map_notify_event_t*>(e.get());
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
-        xcb_get_geometry_reply(x, xcb_get_geometry(x, carte->window), nullptr), &std::free);
-    if (!g || g->width != 640 || g->height != 480) continue;
+    if (!carteFenetrePrincipale(x, *e)) continue;
     m.ms = std::chrono::duration<double, std::milli>(fin - debut).count();
     m.rssKo = picMemoire(pid);
     vu = true;
@@ -104,14 +91,11 @@ int main(int argc, char** argv) {
   const int runs = std::atoi(argv[1]);
   const std::vector<const char*> programmes(argv + 2, argv + argc);
   const std::size_t nb = programmes.size();
-  xcb_connection_t* x = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(x)) {
+  xcb_connection_t* x = ecouteCartes();
+  if (x == nullptr) {
     std::fprintf(stderr, "no X server\n");
     return 1;
   }
-  xcb_screen_t* ecran = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
-  const std::uint32_t masque = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-  xcb_request_check(x, xcb_change_window_attributes_checked(x, ecran->root, XCB_CW_EVENT_MASK, &masque));
 
   std::vector<std::vector<Mesure>> mesures(nb);
   for (int i = 0; i < runs; ++i)

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+#include "CartesX.h"
+
 namespace {
 using Horloge = std::chrono::steady_clock;
 
@@ -29,15 +31,6 @@ std::string premiereLigne(const std::string& fichier) {
   return l;
 }
 
-void arrete(pid_t pid) {
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 300; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    usleep(10000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,14 +39,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int n = std::atoi(argv[1]);
-  xcb_connection_t* x = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(x)) {
+  xcb_connection_t* x = ecouteCartes();
+  if (x == nullptr) {
     std::fprintf(stderr, "no X server\n");
     return 1;
   }
-  xcb_screen_t* ecran = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
-  const std::uint32_t masque = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-  xcb_request_check(x, xcb_change_window_attributes_checked(x, ecran->root, XCB_CW_EVENT_MASK, &masque));
   const std::string journal = "/tmp/lancements." + std::to_string(getpid()) + ".err";
 
   int fenetres = 0, lignes = 0, autres = 0, bloques = 0;
@@ -79,11 +69,7 @@ int main(int argc, char** argv) {
         usleep(2000);
         continue;
       }
-      if ((ev->response_type & 0x7F) != XCB_MAP_NOTIFY) continue;
-      const auto* carte = reinterpret_cast<xcb_map_notify_event_t*>(ev.get());
-      std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
-          xcb_get_geometry_reply(x, xcb_get_geometry(x, carte->window), nullptr), &std::free);
-      vue = g && g->width == 640 && g->height == 480;
+      vue = carteFenetrePrincipale(x, *ev);
     }
     if (vue) {
       ++fenetres;
