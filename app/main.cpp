@@ -1,7 +1,8 @@
-// Start-up and end of the program. The application object comes first (it
+// Start-up and end of the program. A guard on the display comes first
+// (GardeAffichage.h: until the window is shown, no display means one line and
+// status 1), then the application object, which connects to the display (it
 // is no window, but a message box needs it). Then the MIDI output is readied
-// on the output's worker (the sound module loaded, the embedded
-// synthesiser's audio output opened; the synthesiser itself and its
+// on the output's worker (the embedded synthesiser's audio output opened; the synthesiser itself and its
 // soundfont follow behind the shown window) while the main window is built
 // and set up by FormCreate, its first key order shuffling on a thread of its
 // own. Then the MIDI output is opened (waiting for that worker at most 2 s: a
@@ -15,10 +16,12 @@
 
 #include "Application.h"
 #include "ArretSignal.h"
-#include "EcranDisponible.h"
 #include "FilSortie.h"
 #include "FinProgramme.h"
+#include "GardeAffichage.h"
 #include "Images.h"
+#include "Portillon.h"
+#include "PremiereImage.h"
 #include "ReveilSon.h"
 #include "SystemeQt.h"
 #include "TForm1.h"
@@ -37,7 +40,9 @@ void choisitPlateforme() {
 
 int main(int argc, char** argv) {
   choisitPlateforme();
-  if (!ecranDisponible(argc, argv)) return 1;  // before the toolkit would abort for want of a display
+  // Until the window is shown, a display that cannot be reached or is lost
+  // ends the program with one line and status 1.
+  GardeAffichage garde;
   Application app(argc, argv);
   SystemeQt systemeQt(fenetrePrincipaleFermee);
   installeSysteme(systemeQt);
@@ -45,8 +50,12 @@ int main(int argc, char** argv) {
   // and writes stderr through journal(), never this stack (FilSortie.h). It
   // outlives Midi and everything that plays; its end waits at most 1 s.
   FilSortie sortie;
-  // Started once the application object has set the locale and the
-  // environment as it needs (that thread reads both: PulseAudio, ALSA).
+  // The synthesiser's soundfont loads behind the window's first frame
+  // (Portillon.h); the output's preparation, which decides whether there is
+  // an instrument, does not wait. Started once the application object has set
+  // the locale and the environment as it needs (that thread reads both:
+  // PulseAudio, ALSA).
+  retiensChargements();
   PreparationMidi preparation(sortie);
   Application::setApplicationName("tonalites");
   Application::setApplicationDisplayName(QString::fromUtf8("Reconnaissance auditive de tonalités"));
@@ -64,9 +73,13 @@ int main(int argc, char** argv) {
   creeMidi(&sortie);                          // waits for the preparation (at most 2 s); may show its box
   ReveilSon reveil(sortie);                   // the audio output, closed while idle, opens ahead of a figure
   int code = 0;
-  if (!arret.recu()) {
-    fenetre->show();
-    code = Application::exec();
+  {
+    ApresPremiereImage chargement(*fenetre, libereChargements);  // at the latest on the way out
+    if (!arret.recu()) {
+      fenetre->show();
+      garde.fin();
+      code = Application::exec();
+    }
   }
   termineProgramme(fenetre);
   return code;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Diagnostic.h"
+#include "Portillon.h"
 #include "RelaisBibliotheques.h"
 
 namespace {
@@ -90,6 +91,7 @@ void ChargeurSoundfont::chargeEnFond() {
   // At normal priority: at nice 10, two busy loops on two cores left it a
   // twentieth of a core, and the first question waited for it.
   fil_ = std::thread([this] {
+    attendChargements(std::chrono::seconds(1));  // behind the window's first frame (Portillon.h)
     Diagnostic d;
     bool ok;
     {

@@ -8,6 +8,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <string>
+#include <utility>
 
 #include "Accessibilite.h"
 
@@ -102,10 +103,21 @@ void Bouton::keyReleaseEvent(QKeyEvent* event) {
   event->setAccepted(espace.isAccepted());
 }
 
-BoutonImage::BoutonImage(QWidget* parent, const QImage& image, int cellules) : Bouton(parent) {
+BoutonImage::BoutonImage(QWidget* parent, const QImage& image, int cellules)
+    : BoutonImage(parent, Dessin([image] { return image; }), cellules) {
+  prepare();
+}
+
+BoutonImage::BoutonImage(QWidget* parent, Dessin dessin, int cellules)
+    : Bouton(parent), dessin_(std::move(dessin)), cellules_(cellules) {
   setAutoDefault(false);
   setDefault(false);
-  if (cellules == 2) {
+}
+
+void BoutonImage::prepare() const {
+  if (!dessin_) return;
+  const QImage image = std::exchange(dessin_, nullptr)();
+  if (cellules_ == 2) {
     const int l = image.width() / 2;
     normale_ = QPixmap::fromImage(avecCoinTransparent(image.copy(0, 0, l, image.height())));
     inactive_ = QPixmap::fromImage(avecCoinTransparent(image.copy(l, 0, l, image.height())));
@@ -115,6 +127,11 @@ BoutonImage::BoutonImage(QWidget* parent, const QImage& image, int cellules) : B
     opt.initFrom(this);
     inactive_ = style()->generatedIconPixmap(QIcon::Disabled, normale_, &opt);
   }
+}
+
+const QPixmap& BoutonImage::image(bool actif) const {
+  prepare();
+  return actif ? normale_ : inactive_;
 }
 
 void BoutonImage::paintEvent(QPaintEvent*) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 // One line of text, left-aligned, always exactly as wide as its text and as
 // high as its font's line, so it grows and shrinks to the right of its left
@@ -77,9 +78,13 @@ class Bouton : public QPushButton {
 class BoutonImage : public Bouton {
  public:
   BoutonImage(QWidget* parent, const QImage& image, int cellules = 1);
+  // The picture drawn only when first needed (painted or asked for): a
+  // button hidden at start costs nothing to the window's first frame.
+  using Dessin = std::function<QImage()>;
+  BoutonImage(QWidget* parent, Dessin dessin, int cellules = 1);
 
   // The picture shown in the given state, transparent colour applied.
-  const QPixmap& image(bool actif = true) const { return actif ? normale_ : inactive_; }
+  const QPixmap& image(bool actif = true) const;
   // The rectangle whose edge pixels the focus mark paints, 3 px inside the
   // button's edge, in the button's coordinates.
   QRect marqueFocus() const { return rect().adjusted(3, 3, -3, -3); }
@@ -88,8 +93,11 @@ class BoutonImage : public Bouton {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QPixmap normale_;
-  QPixmap inactive_;
+  void prepare() const;  // the pictures of both states, once
+  mutable Dessin dessin_;
+  int cellules_;
+  mutable QPixmap normale_;
+  mutable QPixmap inactive_;
 };
 
 // A raised panel with its caption centred.

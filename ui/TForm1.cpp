@@ -149,7 +149,8 @@ TForm1::TForm1(QWidget* parent, PremierOrdre premier)
   const auto branche = [this](QAbstractButton* b, Gestionnaire clic) {
     branchePression(*b, [this, b, clic] { (this->*clic)(b); });
   };
-  const auto bitBtn = [&](const char* nom, int x, int y, int l, int h, const QImage& image, Gestionnaire clic,
+  // The pictures of the buttons hidden at start are drawn when first shown.
+  const auto bitBtn = [&](const char* nom, int x, int y, int l, int h, auto image, Gestionnaire clic,
                           int cellules = 1) {
     auto* b = new BoutonImage(this, image, cellules);
     b->setObjectName(nom);
@@ -160,12 +161,12 @@ TForm1::TForm1(QWidget* parent, PremierOrdre premier)
   // The picture buttons have no caption: a screen reader reads these names.
   BitBtn1 = bitBtn("BitBtn1", 179, 375, 66, 66, imageJouer(), &TForm1::BitBtn1Click);
   BitBtn1->setAccessibleName(QString("Nouvelle question"));
-  BitBtn2 = bitBtn("BitBtn2", 561, 167, 50, 50, imageInutile(), &TForm1::BitBtn2Click);
+  BitBtn2 = bitBtn("BitBtn2", 561, 167, 50, 50, BoutonImage::Dessin(imageInutile), &TForm1::BitBtn2Click);
   BitBtn2->hide();
-  BitBtn3 = bitBtn("BitBtn3", 97, 375, 68, 66, imageAbandon(), &TForm1::BitBtn3Click);
+  BitBtn3 = bitBtn("BitBtn3", 97, 375, 68, 66, BoutonImage::Dessin(imageAbandon), &TForm1::BitBtn3Click);
   BitBtn3->setAccessibleName(QString("Abandonner"));
   BitBtn3->hide();
-  BitBtn4 = bitBtn("BitBtn4", 16, 376, 65, 65, imageRejouer(), &TForm1::BitBtn4Click);
+  BitBtn4 = bitBtn("BitBtn4", 16, 376, 65, 65, BoutonImage::Dessin(imageRejouer), &TForm1::BitBtn4Click);
   BitBtn4->setAccessibleName(QString::fromUtf8("Réécouter"));
 
   // Answer buttons: majors in the left column, minors in the right, DO at the bottom.

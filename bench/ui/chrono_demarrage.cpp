@@ -3,9 +3,9 @@
 // server's MapNotify event on the root window (this client selects
 // SubstructureNotify there before launching), so no polling adds its own delay.
 // The programs given run interleaved, RUNS times each; prints every time,
-// the medians, the peak resident memory at the map, and the ratio of the
-// first program's median to the second's.
-// Usage: chrono_demarrage RUNS PROGRAM_A PROGRAM_B
+// the medians, the peak resident memory at the map, and the ratio of each
+// program's median to the last one's (the floor).
+// Usage: chrono_demarrage RUNS PROGRAM... FLOOR
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "CartesX.h"
 
 namespace {
 using Horloge = std::chrono::steady_clock;
@@ -35,17 +37,6 @@ long picMemoire(pid_t pid) {  // VmHWM, kB
   while (std::getline(f, ligne))
     if (ligne.rfind("VmHWM:", 0) == 0) return std::strtol(ligne.c_str() + 6, nullptr, 10);
   return 0;
-}
-
-bool arrete(pid_t pid) {
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 300; ++i) {  // 3 s, then SIGKILL
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
-    usleep(10000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return false;
 }
 
 // Launches the program and waits (at most 20 s) for a 640 x 480 window of
@@ -71,12 +62,8 @@ bool lance(xcb_connection_t* x, const char* programme, Mesure& m) {
       select(fd + 1, &lu, nullptr, nullptr, &attente);
       continue;
     }
-    if ((e->response_type & 0x7F) != XCB_MAP_NOTIFY) continue;
     const auto fin = Horloge::now();
-    const auto* carte = reinterpret_cast<xcb_map_notify_event_t*>(e.get());
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
-        xcb_get_geometry_reply(x, xcb_get_geometry(x, carte->window), nullptr), &std::free);
-    if (!g || g->width != 640 || g->height != 480) continue;
+    if (!carteFenetrePrincipale(x, *e)) continue;
     m.ms = std::chrono::duration<double, std::milli>(fin - debut).count();
     m.rssKo = picMemoire(pid);
     vu = true;
@@ -98,23 +85,21 @@ double mediane(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s RUNS PROGRAM_A PROGRAM_B\n", argv[0]);
+    std::fprintf(stderr, "usage: %s RUNS PROGRAM... FLOOR\n", argv[0]);
     return 2;
   }
   const int runs = std::atoi(argv[1]);
-  const char* programmes[2] = {argv[2], argv[3]};
-  xcb_connection_t* x = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(x)) {
+  const std::vector<const char*> programmes(argv + 2, argv + argc);
+  const std::size_t nb = programmes.size();
+  xcb_connection_t* x = ecouteCartes();
+  if (x == nullptr) {
     std::fprintf(stderr, "no X server\n");
     return 1;
   }
-  xcb_screen_t* ecran = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
-  const std::uint32_t masque = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-  xcb_request_check(x, xcb_change_window_attributes_checked(x, ecran->root, XCB_CW_EVENT_MASK, &masque));
 
-  std::vector<Mesure> mesures[2];
+  std::vector<std::vector<Mesure>> mesures(nb);
   for (int i = 0; i < runs; ++i)
-    for (int p = 0; p < 2; ++p) {
+    for (std::size_t p = 0; p < nb; ++p) {
       Mesure m;
       if (!lance(x, programmes[p], m)) {
         std::fprintf(stderr, "run %d of %s: no window\n", i, programmes[p]);
@@ -123,8 +108,8 @@ int main(int argc, char** argv) {
       mesures[p].push_back(m);
       usleep(200000);  // let the server and the machine settle between launches
     }
-  double medianes[2];
-  for (int p = 0; p < 2; ++p) {
+  std::vector<double> medianes(nb);
+  for (std::size_t p = 0; p < nb; ++p) {
     std::vector<double> t, rss, rssFinal;
     for (const Mesure& m : mesures[p]) {
       t.push_back(m.ms);
@@ -138,7 +123,8 @@ int main(int argc, char** argv) {
                 medianes[p], mediane(rss) / 1024, mediane(rssFinal) / 1024,
                 *std::max_element(rssFinal.begin(), rssFinal.end()) / 1024);
   }
-  std::printf("ratio of medians (first / second): %.2f\n", medianes[0] / medianes[1]);
+  for (std::size_t p = 0; p + 1 < nb; ++p)
+    std::printf("ratio of medians (%s / %s): %.2f\n", programmes[p], programmes[nb - 1], medianes[p] / medianes[nb - 1]);
   xcb_disconnect(x);
   return 0;
 }

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "CommandeCsv.h"
-#include "EcranDisponible.h"
 #include "ApplicationProgres.h"
 #include "ExportReponses.h"
 #include "FenetreProgres.h"
+#include "GardeAffichage.h"
 #include "Journal.h"
 #include "OrdreRegion.h"
 #include "Sauveresul.h"
@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     return csv ? commandeCsv(argv[2], fichiers, optionsDuSysteme(reel, ordreDeLaRegion()))
                : commandeCsvReponses(argv[2], fichiers);
   }
-  if (!ecranDisponible(argc, argv)) return 1;  // before the toolkit would abort for want of a display
+  // Until the event loop first runs, no display means one line and status 1.
+  GardeAffichage garde(GardeAffichage::Fin::premierTour);
   int premier = 1;
   if (argc > 1 && std::strcmp(argv[1], "--") == 0) premier = 2;
   return lanceFenetreProgres(argc, argv, fichiersOuDefaut(argc, argv, premier), reel, ordreDeLaRegion());

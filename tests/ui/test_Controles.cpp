@@ -104,6 +104,33 @@ TEST(BoutonImage, ShowsTheDisabledCellWhenDisabled) {
   EXPECT_NE(b->grab().toImage().pixelColor(croix), QColor(0x80, 0x00, 0x00));
 }
 
+TEST(BoutonImage, APictureDrawnWhenNeededIsDrawnOnceAtItsFirstPaintNotWhileHidden) {
+  QWidget parent;
+  parent.resize(100, 100);
+  int dessins = 0;
+  auto* b = new BoutonImage(&parent, BoutonImage::Dessin([&] {
+                              ++dessins;
+                              return imageQuitter();
+                            }),
+                            2);
+  b->setGeometry(0, 0, 25, 25);
+  b->hide();
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, 2000));
+  parent.repaint();
+  EXPECT_EQ(dessins, 0) << "drawn for a hidden button";
+
+  b->show();
+  b->repaint();
+  EXPECT_EQ(dessins, 1);
+  // The same picture as one given at once, in both states.
+  const BoutonImage donnee(&parent, imageQuitter(), 2);
+  EXPECT_EQ(b->image(true).toImage(), donnee.image(true).toImage());
+  EXPECT_EQ(b->image(false).toImage(), donnee.image(false).toImage());
+  b->repaint();
+  EXPECT_EQ(dessins, 1) << "drawn again";
+}
+
 TEST(AvecCoinTransparent, ClearsEveryPixelOfTheCornerColourOnly) {
   QImage img(4, 3, QImage::Format_RGB32);
   img.fill(QColor(1, 2, 3));
