@@ -1,0 +1,113 @@
+#include "CalculConfusions.h"
+
+#include <QMetaObject>
+
+std::vector<JournalApprenant> ResultatCalcul::lisibles() const {
+  std::vector<JournalApprenant> j;
+  for (const JournalSuivi& s : journaux)
+    if (s.lu && !s.lu->erreur && !s.lu->absent) j.push_back({s.apprenant, s.lu.get()});
+  return j;
+}
+
+CalculConfusions::CalculConfusions(QObject* parent) : QObject(parent) {
+  fil_ = std::thread([this] { boucle(); });
+}
+
+CalculConfusions::~CalculConfusions() {
+  {
+    std::lock_guard verrou(mutex_);
+    etat_ = Etat::arret;
+  }
+  reveil_.notify_all();
+  fil_.join();
+}
+
+void CalculConfusions::crochetAvantCalcul(std::function<void()> crochet) {
+  std::lock_guard verrou(mutex_);
+  crochet_ = std::move(crochet);
+}
+
+void CalculConfusions::demande(DemandeCalcul d) {
+  {
+    std::lock_guard verrou(mutex_);
+    demande_ = std::move(d);
+    ++generation_;
+    resultat_.reset();  // an older result not taken yet is stale now
+  }
+  enCours_ = true;
+  reveil_.notify_all();
+}
+
+std::optional<ResultatCalcul> CalculConfusions::prends() {
+  std::lock_guard verrou(mutex_);
+  if (!resultat_ || generationResultat_ != generation_) return std::nullopt;
+  enCours_ = false;
+  return std::exchange(resultat_, std::nullopt);
+}
+
+bool CalculConfusions::perime(std::uint64_t generation) {
+  std::lock_guard verrou(mutex_);
+  return generation != generation_ || etat_ == Etat::arret;
+}
+
+void CalculConfusions::boucle() {
+  std::unique_lock verrou(mutex_);
+  for (;;) {
+    reveil_.wait(verrou, [this] { return etat_ == Etat::arret || demande_; });
+    if (etat_ == Etat::arret) return;
+    const DemandeCalcul d = std::move(*demande_);
+    demande_.reset();
+    const std::uint64_t generation = generation_;
+    const std::function<void()> crochet = crochet_;
+    etat_ = Etat::calcul;
+    verrou.unlock();
+    if (crochet) crochet();
+    std::optional<ResultatCalcul> r = calcule(d, generation);
+    verrou.lock();
+    if (etat_ == Etat::arret) return;
+    etat_ = Etat::attente;
+    if (r && generation == generation_) {
+      resultat_ = std::move(r);
+      generationResultat_ = generation;
+      QMetaObject::invokeMethod(this, &CalculConfusions::pret, Qt::QueuedConnection);
+    }
+  }
+}
+
+std::optional<ResultatCalcul> CalculConfusions::calcule(const DemandeCalcul& d, std::uint64_t generation) {
+  ResultatCalcul r;
+  r.filtre = d.filtre;
+  for (const JournalSuivi& demande : d.journaux) {
+    if (perime(generation)) return std::nullopt;  // what was read so far is kept for the next request
+    JournalSuivi s;
+    s.apprenant = demande.apprenant;
+    s.journal = demande.journal;
+    if (s.journal) {
+      s.signature = signatureDe(*s.journal);
+      auto deja = lus_.find(*s.journal);
+      if (deja != lus_.end() && deja->second.signature == s.signature) {
+        s.lu = deja->second.lu;
+      } else if (deja != lus_.end() && !deja->second.lu->erreur && !deja->second.lu->absent &&
+                 s.signature.inode == deja->second.signature.inode &&
+                 s.signature.taille >= deja->second.signature.taille) {
+        // The same file, grown: only the rows written since are read, into a
+        // copy, as the window may still be reading the journal it was given.
+        auto copie = std::make_shared<JournalLu>(*deja->second.lu);
+        completeJournal(*copie, *s.journal);
+        s.lu = std::move(copie);
+      } else {
+        s.lu = std::make_shared<const JournalLu>(litJournal(*s.journal));
+      }
+      lus_[*s.journal] = {s.signature, s.lu};
+    }
+    r.journaux.push_back(std::move(s));
+  }
+  if (perime(generation)) return std::nullopt;
+  r.confusions = calculeConfusions(r.lisibles(), r.filtre);
+  // Only the journals of the latest request are kept.
+  std::map<std::filesystem::path, Lu> gardes;
+  for (const JournalSuivi& s : r.journaux)
+    if (s.journal) gardes[*s.journal] = lus_[*s.journal];
+  lus_ = std::move(gardes);
+  return r;
+}
