@@ -5,6 +5,7 @@
 // --csv-reponses export. Each step runs in a process of its own so that its
 // peak resident memory is its own. Prints its figures.
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -62,23 +63,37 @@ int lecture(const fs::path& journal) {
   return j.erreur ? 1 : 0;
 }
 
+// The processor time the window's thread used so far.
+double processeurMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // The longest time the window's thread went without handling its events
-// while it waited for the counts: a timer ticking every millisecond.
+// while it waited for the counts, seen by a timer ticking every millisecond:
+// on the clock, and in the thread's own processor time (on a busy machine the
+// first also counts the time the thread waited for a processor).
 struct Veille {
   QTimer tic;
   Horloge::time_point dernier = Horloge::now();
-  double plusLongMs = 0;
+  double dernierProcesseur = 0;
+  double plusLongMs = 0, plusLongProcesseurMs = 0;
   Veille() {
     tic.setInterval(1);
     QObject::connect(&tic, &QTimer::timeout, [this] {
       const auto t = Horloge::now();
+      const double p = processeurMs();
       plusLongMs = std::max(plusLongMs, ms(t - dernier));
+      plusLongProcesseurMs = std::max(plusLongProcesseurMs, p - dernierProcesseur);
       dernier = t;
+      dernierProcesseur = p;
     });
   }
   void debut() {
-    plusLongMs = 0;
+    plusLongMs = plusLongProcesseurMs = 0;
     dernier = Horloge::now();
+    dernierProcesseur = processeurMs();
     tic.start();
   }
 };
@@ -108,8 +123,9 @@ int vue(const fs::path& journal, int argc, char** argv) {
   const QImage image = v.grab().toImage();
   const auto t1 = Horloge::now();
   std::printf("vue remplie et dessinée : %.0f ms (%lld réponses dans la table) ; plus long blocage du fil de la "
-              "fenêtre %.0f ms ; pic RSS %.1f Mo\n",
-              ms(t1 - t0), static_cast<long long>(v.confusions().table.total()), veille.plusLongMs, picRssMo());
+              "fenêtre %.0f ms (%.0f ms de processeur) ; pic RSS %.1f Mo\n",
+              ms(t1 - t0), static_cast<long long>(v.confusions().table.total()), veille.plusLongMs,
+              veille.plusLongProcesseurMs, picRssMo());
   // One more answer, as the trainer appends it: only the new row is read, everything is counted again.
   {
     JournalOuvert o = ouvreJournalEcriture(journal);
@@ -122,9 +138,10 @@ int vue(const fs::path& journal, int argc, char** argv) {
   const bool finiApres = attendsCalcul(v);
   QApplication::processEvents();
   const QImage apres = v.grab().toImage();
-  std::printf("mise à jour après une réponse : %.0f ms%s ; plus long blocage du fil de la fenêtre %.0f ms ; pic RSS "
-              "%.1f Mo\n",
-              ms(Horloge::now() - t2), change ? "" : " (non vue !)", veille.plusLongMs, picRssMo());
+  std::printf("mise à jour après une réponse : %.0f ms%s ; plus long blocage du fil de la fenêtre %.0f ms "
+              "(%.0f ms de processeur) ; pic RSS %.1f Mo\n",
+              ms(Horloge::now() - t2), change ? "" : " (non vue !)", veille.plusLongMs, veille.plusLongProcesseurMs,
+              picRssMo());
   return image.isNull() || apres.isNull() || !fini || !finiApres ? 1 : 0;
 }
 

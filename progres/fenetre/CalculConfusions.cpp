@@ -90,15 +90,19 @@ std::optional<ResultatCalcul> CalculConfusions::calcule(const DemandeCalcul& d, 
       } else if (deja != lus_.end() && !deja->second.lu->erreur && !deja->second.lu->absent &&
                  s.signature.inode == deja->second.signature.inode &&
                  s.signature.taille >= deja->second.signature.taille) {
-        // The same file, grown: only the rows written since are read, into a
-        // copy, as the window may still be reading the journal it was given.
-        auto copie = std::make_shared<JournalLu>(*deja->second.lu);
-        completeJournal(*copie, *s.journal);
-        s.lu = std::move(copie);
+        // The same file, grown: only the rows written since are read. Only
+        // the worker holds the journal once the window dropped its result's
+        // (before the request, through the mutex); otherwise into a copy.
+        std::shared_ptr<JournalLu> lu = deja->second.lu;
+        if (lu.use_count() > 2) lu = std::make_shared<JournalLu>(*lu);  // the map's and this one
+        completeJournal(*lu, *s.journal);
+        lus_[*s.journal] = {s.signature, lu};
+        s.lu = std::move(lu);
       } else {
-        s.lu = std::make_shared<const JournalLu>(litJournal(*s.journal));
+        auto lu = std::make_shared<JournalLu>(litJournal(*s.journal));
+        lus_[*s.journal] = {s.signature, lu};
+        s.lu = std::move(lu);
       }
-      lus_[*s.journal] = {s.signature, s.lu};
     }
     r.journaux.push_back(std::move(s));
   }

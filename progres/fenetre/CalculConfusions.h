@@ -7,7 +7,9 @@
 // stops it at the next journal and its result is never delivered.
 //
 // The worker keeps the journals it read between requests, and reads again
-// only what a journal gained since (the trainer only appends).
+// only what a journal gained since (the trainer only appends): in place when
+// the window gave back its copy of the journal with its request (it shares
+// the journals until then, to list a cell's questions), into a copy otherwise.
 //
 // States of the worker (guarded by one std::mutex, woken by one
 // std::condition_variable):
@@ -60,7 +62,9 @@ class CalculConfusions : public QObject {
   explicit CalculConfusions(QObject* parent = nullptr);
   ~CalculConfusions() override;  // stops the worker after the journal it is reading
 
-  // Starts a computation; one under way becomes stale.
+  // Starts a computation; one under way becomes stale. The window drops the
+  // journals of its last result before asking, so that a grown journal is
+  // completed in place rather than copied.
   void demande(DemandeCalcul d);
   // The result of the latest request, once pret() said so; nothing otherwise.
   std::optional<ResultatCalcul> prends();
@@ -92,7 +96,7 @@ class CalculConfusions : public QObject {
   // The worker's own: journals read, by path.
   struct Lu {
     FichierOuvert::Signature signature;
-    std::shared_ptr<const JournalLu> lu;
+    std::shared_ptr<JournalLu> lu;
   };
   std::map<std::filesystem::path, Lu> lus_;
   std::thread fil_;

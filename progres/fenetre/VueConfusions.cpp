@@ -138,22 +138,30 @@ void VueConfusions::filtre(const FiltreReponses& f) {
 }
 
 bool VueConfusions::verifie() {
+  // A journal or its folder created since is watched now.
+  std::vector<fs::path> journaux;
+  for (const Source& s : sources_)
+    if (const auto j = journalDe(s.fichier)) journaux.push_back(*j);
+  surveillance_->suit(journaux);
+  // While the worker counts, the journals are compared with what it read once it is done.
+  if (calcul_->enCours()) {
+    reverifier_ = true;
+    return false;
+  }
   bool change = resultat_.journaux.size() != sources_.size();
   for (std::size_t i = 0; i < sources_.size() && !change; ++i) {
     const auto journal = journalDe(sources_[i].fichier);
     const JournalSuivi& lu = resultat_.journaux[i];
     change = journal != lu.journal || (journal && signatureDe(*journal) != lu.signature);
   }
-  // A journal or its folder created since is watched now.
-  std::vector<fs::path> journaux;
-  for (const Source& s : sources_)
-    if (const auto j = journalDe(s.fichier)) journaux.push_back(*j);
-  surveillance_->suit(journaux);
   if (change) demande();
   return change;
 }
 
 void VueConfusions::demande() {
+  // The journals go back to the worker, which may complete them in place; the
+  // counts stay on show until the new ones come.
+  for (JournalSuivi& j : resultat_.journaux) j.lu.reset();
   DemandeCalcul d;
   for (const Source& s : sources_) d.journaux.push_back({s.apprenant, journalDe(s.fichier), nullptr, {}});
   d.filtre = filtre_;
@@ -173,6 +181,7 @@ void VueConfusions::recoit() {
   remplitTons();
   questions_->clear();
   emit misAJour();
+  if (std::exchange(reverifier_, false)) verifie();
 }
 
 void VueConfusions::remplitMessage() {
@@ -245,6 +254,10 @@ void VueConfusions::remplitTons() {
 void VueConfusions::listeQuestions(const QModelIndex& cellule) {
   questions_->clear();
   if (!cellule.isValid() || cellule.column() >= ModeleConfusions::colonneTotal) return;  // the row's total
+  if (calcul_->enCours()) {
+    questions_->addItem("Calcul en cours : la liste viendra avec les nouveaux comptes.");
+    return;
+  }
   const int demande = cellule.row() + 1, repondu = cellule.column() + 1;
   const auto liste = questionsDe(resultat_.lisibles(), resultat_.filtre, demande, repondu);
   const QString quoi = repondu == colonneAbandon ? QString("abandonné") : "répondu " + nomLongTon(repondu);

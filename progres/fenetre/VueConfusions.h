@@ -13,6 +13,7 @@
 // journals through SurveillanceFichiers: the trainer appends to a journal in
 // place, so only the new rows are read.
 #include <QWidget>
+#include <utility>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -77,6 +78,7 @@ class VueConfusions : public QWidget {
   std::vector<Source> sources_;
   FiltreReponses filtre_;
   ResultatCalcul resultat_;  // what is shown
+  bool reverifier_ = false;  // a journal may have changed while the worker counted
   CalculConfusions* calcul_;
   SurveillanceFichiers* surveillance_;
   ModeleConfusions* modele_;
