@@ -1,6 +1,11 @@
 #include "CalculConfusions.h"
 
-#include <QMetaObject>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cstdint>
+#include <stdexcept>
 
 std::vector<JournalApprenant> ResultatCalcul::lisibles() const {
   std::vector<JournalApprenant> j;
@@ -10,6 +15,13 @@ std::vector<JournalApprenant> ResultatCalcul::lisibles() const {
 }
 
 CalculConfusions::CalculConfusions(QObject* parent) : QObject(parent) {
+  reveil_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (reveil_ < 0) throw std::runtime_error("eventfd");
+  notificateur_ = std::make_unique<QSocketNotifier>(reveil_, QSocketNotifier::Read);
+  connect(notificateur_.get(), &QSocketNotifier::activated, this, [this] {
+    std::uint64_t n = 0;
+    if (read(reveil_, &n, sizeof n) == sizeof n) emit pret();
+  });
   fil_ = std::thread([this] { boucle(); });
 }
 
@@ -18,8 +30,10 @@ CalculConfusions::~CalculConfusions() {
     std::lock_guard verrou(mutex_);
     etat_ = Etat::arret;
   }
-  reveil_.notify_all();
+  reveille_.notify_all();
   fil_.join();
+  notificateur_.reset();
+  close(reveil_);
 }
 
 void CalculConfusions::crochetAvantCalcul(std::function<void()> crochet) {
@@ -35,7 +49,7 @@ void CalculConfusions::demande(DemandeCalcul d) {
     resultat_.reset();  // an older result not taken yet is stale now
   }
   enCours_ = true;
-  reveil_.notify_all();
+  reveille_.notify_all();
 }
 
 std::optional<ResultatCalcul> CalculConfusions::prends() {
@@ -53,7 +67,7 @@ bool CalculConfusions::perime(std::uint64_t generation) {
 void CalculConfusions::boucle() {
   std::unique_lock verrou(mutex_);
   for (;;) {
-    reveil_.wait(verrou, [this] { return etat_ == Etat::arret || demande_; });
+    reveille_.wait(verrou, [this] { return etat_ == Etat::arret || demande_; });
     if (etat_ == Etat::arret) return;
     const DemandeCalcul d = std::move(*demande_);
     demande_.reset();
@@ -69,7 +83,9 @@ void CalculConfusions::boucle() {
     if (r && generation == generation_) {
       resultat_ = std::move(r);
       generationResultat_ = generation;
-      QMetaObject::invokeMethod(this, &CalculConfusions::pret, Qt::QueuedConnection);
+      const std::uint64_t un = 1;
+      // Fails only when the counter is full, and then a wake-up is pending anyway.
+      [[maybe_unused]] const ssize_t ecrit = write(reveil_, &un, sizeof un);
     }
   }
 }

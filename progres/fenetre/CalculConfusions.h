@@ -19,8 +19,10 @@
 //                    |                   |
 //                    +-------------------+--destructor--> Arret (thread joined)
 //
-// The result is handed to the window's thread under the mutex; pret() is
-// queued to the object's thread (the window's), which takes it with prends().
+// The result is handed to the window's thread under the mutex; the worker
+// then writes to an eventfd that the object's thread (the window's) watches,
+// so that no Qt object crosses threads, and that thread says pret() and takes
+// the result with prends().
 #include <QObject>
 #include <condition_variable>
 #include <cstdint>
@@ -56,6 +58,8 @@ struct ResultatCalcul {
   std::vector<JournalApprenant> lisibles() const;  // the journals read without error
 };
 
+class QSocketNotifier;
+
 class CalculConfusions : public QObject {
   Q_OBJECT
  public:
@@ -84,7 +88,7 @@ class CalculConfusions : public QObject {
   bool perime(std::uint64_t generation);
 
   std::mutex mutex_;
-  std::condition_variable reveil_;
+  std::condition_variable reveille_;
   Etat etat_ = Etat::attente;
   std::optional<DemandeCalcul> demande_;  // waiting to be taken by the worker
   std::uint64_t generation_ = 0;          // of the latest request
@@ -99,5 +103,7 @@ class CalculConfusions : public QObject {
     std::shared_ptr<JournalLu> lu;
   };
   std::map<std::filesystem::path, Lu> lus_;
+  int reveil_ = -1;  // eventfd: the worker's "a result waits"
+  std::unique_ptr<QSocketNotifier> notificateur_;
   std::thread fil_;
 };
