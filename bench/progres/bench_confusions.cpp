@@ -1,13 +1,17 @@
 // The confusions on a journal of 1,000,000 events (about ten years of daily
 // practice, four series a day): read and counted; the view filled and drawn
-// (offscreen), and brought up to date after one more answer; and the
+// (offscreen) with the longest time the window's thread was kept from its
+// events, and brought up to date after one more answer; and the
 // --csv-reponses export. Each step runs in a process of its own so that its
 // peak resident memory is its own. Prints its figures.
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QTableWidget>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +63,50 @@ int lecture(const fs::path& journal) {
   return j.erreur ? 1 : 0;
 }
 
+// The processor time the window's thread used so far.
+double processeurMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The longest time the window's thread went without handling its events
+// while it waited for the counts, seen by a timer ticking every millisecond:
+// on the clock, and in the thread's own processor time (on a busy machine the
+// first also counts the time the thread waited for a processor).
+struct Veille {
+  QTimer tic;
+  Horloge::time_point dernier = Horloge::now();
+  double dernierProcesseur = 0;
+  double plusLongMs = 0, plusLongProcesseurMs = 0;
+  Veille() {
+    tic.setInterval(1);
+    QObject::connect(&tic, &QTimer::timeout, [this] {
+      const auto t = Horloge::now();
+      const double p = processeurMs();
+      plusLongMs = std::max(plusLongMs, ms(t - dernier));
+      plusLongProcesseurMs = std::max(plusLongProcesseurMs, p - dernierProcesseur);
+      dernier = t;
+      dernierProcesseur = p;
+    });
+  }
+  void debut() {
+    plusLongMs = plusLongProcesseurMs = 0;
+    dernier = Horloge::now();
+    dernierProcesseur = processeurMs();
+    tic.start();
+  }
+};
+
+// Handles the window's events until the view shows its latest counts.
+bool attendsCalcul(VueConfusions& v) {
+  QEventLoop boucle;
+  QObject::connect(&v, &VueConfusions::misAJour, &boucle, &QEventLoop::quit);
+  QTimer::singleShot(120000, &boucle, &QEventLoop::quit);
+  if (v.calculEnCours()) boucle.exec();
+  return !v.calculEnCours();
+}
+
 int vue(const fs::path& journal, int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
@@ -66,25 +114,35 @@ int vue(const fs::path& journal, int argc, char** argv) {
   v.resize(1280, 700);
   v.show();
   QApplication::processEvents();
+  Veille veille;
+  veille.debut();
   const auto t0 = Horloge::now();
   v.montre({{journal, "x"}});
+  const bool fini = attendsCalcul(v);
   QApplication::processEvents();
   const QImage image = v.grab().toImage();
   const auto t1 = Horloge::now();
-  std::printf("vue remplie et dessinée : %.0f ms (%lld réponses dans la table) ; pic RSS %.1f Mo\n", ms(t1 - t0),
-              static_cast<long long>(v.confusions().table.total()), picRssMo());
+  std::printf("vue remplie et dessinée : %.0f ms (%lld réponses dans la table) ; plus long blocage du fil de la "
+              "fenêtre %.0f ms (%.0f ms de processeur) ; pic RSS %.1f Mo\n",
+              ms(t1 - t0), static_cast<long long>(v.confusions().table.total()), veille.plusLongMs,
+              veille.plusLongProcesseurMs, picRssMo());
   // One more answer, as the trainer appends it: only the new row is read, everything is counted again.
   {
     JournalOuvert o = ouvreJournalEcriture(journal);
     ecritEvenement(o.base, {"2026-01-01T10:00:00+01:00", 1, 1, 1, 5, GenreEvenement::fausse, 17, 1000,
                             "2026-01-01T10:00:01+01:00"});
   }
+  veille.debut();
   const auto t2 = Horloge::now();
   const bool change = v.verifie();
+  const bool finiApres = attendsCalcul(v);
   QApplication::processEvents();
   const QImage apres = v.grab().toImage();
-  std::printf("mise à jour après une réponse : %.0f ms%s\n", ms(Horloge::now() - t2), change ? "" : " (non vue !)");
-  return image.isNull() || apres.isNull() ? 1 : 0;
+  std::printf("mise à jour après une réponse : %.0f ms%s ; plus long blocage du fil de la fenêtre %.0f ms "
+              "(%.0f ms de processeur) ; pic RSS %.1f Mo\n",
+              ms(Horloge::now() - t2), change ? "" : " (non vue !)", veille.plusLongMs, veille.plusLongProcesseurMs,
+              picRssMo());
+  return image.isNull() || apres.isNull() || !fini || !finiApres ? 1 : 0;
 }
 
 int csv(const fs::path& journal, const fs::path& sortie) {

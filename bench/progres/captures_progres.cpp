@@ -5,6 +5,9 @@
 // picked out) into the build tree and prints their paths, under French
 // regional formats. Not a test: the pictures are for a person to look at.
 //   captures_progres [NAME [FOLDER]]   NAME prefixes the files (default "apres")
+//   captures_progres --donnees FOLDER   only writes, for pictures of the real
+//     program, a learner's week (FOLDER/semaine) and a class of 25 (FOLDER/classe),
+//     each learner's results file with its answers journal.
 #include <QApplication>
 #include <QListWidget>
 #include <QLocale>
@@ -21,6 +24,9 @@
 #include "FenetreProgres.h"
 
 #include "LigneResultat.h"
+#include "PratiqueSimulee.h"
+#include "Sauveresul.h"
+#include "SystemeVirtuel.h"
 #include "Windows1252.h"
 
 namespace fs = std::filesystem;
@@ -63,6 +69,19 @@ void ecritEleve(const fs::path& chemin, int series, double debut, double fin, un
   }
 }
 
+// A week of practice as the trainer writes it: the results lines and the journal.
+void ecritSemaine(const fs::path& dossier, unsigned graine) {
+  fs::create_directories(dossier);
+  const Pratique p = pratique(7, 2, 20, {2026, 3, 9, 10, 0, 0, 0}, graine);
+  for (const auto& serie : p.series) {
+    SystemeVirtuel sys(serie.fin);
+    sys.regionaux.formatDate = "%d/%m/%Y";
+    sys.regionaux.separateurDecimal = ",";
+    if (Sauveresul(serie.compte, sys, dossier)) std::printf("could not write into %s\n", dossier.c_str());
+  }
+  ecritPratique(dossier / "Réponses.sqlite", p.evenements);
+}
+
 void capture(FenetreProgres& f, QWidget* onglet, const fs::path& png) {
   f.onglets()->setCurrentWidget(onglet);
   QApplication::processEvents();
@@ -75,6 +94,21 @@ void capture(FenetreProgres& f, QWidget* onglet, const fs::path& png) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--donnees") {
+    const fs::path dossier = argv[2];
+    ecritSemaine(dossier / "semaine" / "Alice" / "Solfegarium", 2);
+    unsigned graine = 11;
+    for (const char* p : {"Alice Martin", "Bruno Bernard", "Chloé Dubois", "David Thomas", "Emma Robert",
+                          "Félix Richard", "Gabrielle Petit", "Hugo Durand", "Inès Leroy", "Jules Moreau",
+                          "Karima Simon", "Louis Laurent", "Manon Lefebvre", "Nathan Michel", "Océane Garcia",
+                          "Paul David", "Quentin Bertrand", "Rose Roux", "Samuel Vincent", "Théa Fournier",
+                          "Ulysse Morel", "Valentine Girard", "William André", "Yasmine Lefèvre", "Zoé Mercier"}) {
+      ecritSemaine(dossier / "classe" / p / "Solfegarium", graine);
+      graine = graine * 31 + 7;
+    }
+    std::printf("%s\n", dossier.c_str());
+    return 0;
+  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const std::string nom = argc > 1 ? argv[1] : "apres";
   const fs::path sortie = argc > 2 ? fs::path(argv[2]) : fs::path(CAPTURES_DOSSIER);

@@ -1,5 +1,6 @@
 #include "BarreFiltres.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,7 +27,6 @@ BarreFiltres::BarreFiltres(QWidget* parent) : QGroupBox("Filtres", parent) {
   auto* etiquetteApprenant = new QLabel("Appre&nant :");
   choixApprenant_ = new QComboBox;
   choixApprenant_->addItem("Tous");
-  choixApprenant_->setMinimumContentsLength(14);
   etiquetteApprenant->setBuddy(choixApprenant_);
   choixApprenant_->setAccessibleName("Filtre par apprenant");
   auto* etiquetteExercice = new QLabel("E&xercice :");
@@ -40,6 +40,7 @@ BarreFiltres::BarreFiltres(QWidget* parent) : QGroupBox("Filtres", parent) {
   choixNiveau_->addItem("Tous", 0);
   for (const Niveau& n : niveaux()) choixNiveau_->addItem(qs(n.libelle), n.numero);
   etiquetteNiveau->setBuddy(choixNiveau_);
+
   choixNiveau_->setAccessibleName("Filtre par niveau");
   depuisActif_ = new QCheckBox("&Depuis le");
   depuis_ = new QDateEdit;
@@ -52,6 +53,12 @@ BarreFiltres::BarreFiltres(QWidget* parent) : QGroupBox("Filtres", parent) {
     d->setSpecialValueText("—");
     d->setDate(aucuneDate);
   }
+  // Narrow on a small screen: the lists open as wide as their longest name.
+  for (QComboBox* c : {choixApprenant_, choixExercice_, choixNiveau_}) {
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(8);
+  }
+  for (QComboBox* c : {choixApprenant_, choixExercice_, choixNiveau_}) c->view()->setAccessibleName(c->accessibleName());
   depuisActif_->setAccessibleName("Filtrer depuis une date");
   depuis_->setAccessibleName("Première date gardée");
   jusquaActif_->setAccessibleName("Filtrer jusqu'à une date");

@@ -28,6 +28,29 @@ QString nomPropose(const QString& quoi, const QString& vue, const QString& exten
   return nom + '.' + extension;
 }
 
+ContenuExport contenuExport(const Montre& m) {
+  const bool parApprenant = m.apprenants.size() > 1;
+  QString qui = m.apprenants.size() == 1 ? QString::fromStdString(m.apprenants[0])
+                                         : QString("%1 apprenants").arg(m.apprenants.size());
+  const QString avant = m.misEnAvant ? m.groupes[*m.misEnAvant].nom + " mis en avant" : QString();
+  if (m.misEnAvant && parApprenant) qui += ", " + avant;
+  ContenuExport c;
+  c.titre = (m.rapidite ? "Temps de réflexion moyen (s)" : "Note sur 20") + QString(" — ") + qui + " — " + m.filtres;
+  if (m.misEnAvant && !parApprenant) c.titre += " — " + avant;
+  for (const auto& g : m.groupes) c.legende.emplace_back(g.nom, g.couleur);
+  if (!m.rapidite)
+    c.legende.emplace_back(QString("en tirets : moyenne des %1 dernières séries notées").arg(largeurMoyenne),
+                           Qt::transparent);
+  return c;
+}
+
+QString nomExport(const Montre& m, const QString& extension) {
+  const QString quoi = m.apprenants.size() == 1 ? QString::fromStdString(m.apprenants[0])
+                                                : QString("classe-%1-apprenants").arg(m.apprenants.size());
+  const QString vue = extension == "csv" ? "series" : m.rapidite ? "rapidite" : "notes";
+  return nomPropose(quoi, vue, extension);
+}
+
 bool ecritTexte(const QString& chemin, const std::string& texte) {
   QSaveFile f(chemin);
   if (!f.open(QIODevice::WriteOnly)) return false;

@@ -3,9 +3,12 @@
 // or SVG with a title that says what it shows and its legend in full.
 #include <QColor>
 #include <QString>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "Courbes.h"
 
 class QChartView;
 
@@ -22,6 +25,19 @@ struct ContenuExport {
   QString titre;                                     // what is shown: learners, filters
   std::vector<std::pair<QString, QColor>> legende;   // every group, full names
 };
+
+// What the window shows when it exports: the learners, the chart, the
+// filters and the group picked out.
+struct Montre {
+  std::vector<std::string> apprenants;
+  bool rapidite = false;  // the reflection times, or the grades
+  QString filtres;        // as the filter bar describes them
+  std::vector<GroupeCourbe> groupes;
+  std::optional<std::size_t> misEnAvant;  // in groupes
+};
+ContenuExport contenuExport(const Montre& m);
+// csv: the series; png, svg: the chart.
+QString nomExport(const Montre& m, const QString& extension);
 
 // Each returns false when the file could not be written.
 bool ecritTexte(const QString& chemin, const std::string& texte);

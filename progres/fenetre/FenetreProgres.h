@@ -12,6 +12,7 @@
 #include "Courbes.h"
 #include "Exports.h"
 #include "FichierOuvert.h"
+#include "ListeFichiers.h"
 
 class BarreFiltres;
 class QChart;
@@ -28,6 +29,7 @@ class QTableWidget;
 class ModeleSeries;
 class VueConfusions;
 class FiltreSeries;
+class Legende;
 class SurveillanceFichiers;
 
 class FenetreProgres : public QMainWindow {
@@ -62,13 +64,13 @@ class FenetreProgres : public QMainWindow {
   std::optional<std::size_t> groupeMisEnAvant() const;
 
   // What the window shows, for its tests and its benchmarks.
-  const std::vector<FichierOuvert>& fichiers() const { return fichiers_; }
+  const std::vector<FichierOuvert>& fichiers() const { return liste_.fichiers(); }
   std::size_t pointsNotes() const { return pointsNotes_; }
   std::size_t pointsRapidite() const { return pointsRapidite_; }
   QChartView* vueNotes() const { return vueNotes_; }
   QChartView* vueRapidite() const { return vueRapidite_; }
   QLabel* videNotes() const { return videNotes_; }
-  QListWidget* legende() const { return legende_; }
+  QListWidget* legende() const;
   QTableView* tableSeries() const { return tableSeries_; }
   QTableWidget* tableSynthese() const { return tableSynthese_; }
   QTableWidget* tableFichiers() const { return tableFichiers_; }
@@ -92,35 +94,34 @@ class FenetreProgres : public QMainWindow {
  protected:
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
-  bool eventFilter(QObject* objet, QEvent* evenement) override;
 
  private:
+  static constexpr int messageMs = 15000;  // how long the status bar keeps an export's message
+
   void construitMenus();
   QWidget* construitFichiers();
   QWidget* construitVues();
-  void relit(FichierOuvert& f);
   void rafraichit();
   void remplitFichiers();
   void remplitSynthese();
   void remplitGraphiques();
-  void remplitLegende();
   void changeFiltre();
   void changeOrdre();
   void renomme(int ligne, const QString& texte);
+  void choisitFichier(bool parUtilisateur);
+  void ajusteListeFichiers();
   void ouvreDialogue();
   void exporteAvecDialogue(const QString& titre, const QString& filtre, const QString& extension,
                            bool (FenetreProgres::*exporte)(const QString&));
   void signaleExport(bool reussi, const QString& chemin);
+  Montre montre() const;
   QChartView* vueCourante() const;
   int fichierChoisi() const;
   bool parApprenant() const;
   std::vector<std::size_t> fichiersMontres() const;
   void garde();
 
-  OptionsLecture options_;
-  QSettings* reglages_;
-  std::vector<FichierOuvert> fichiers_;
-  std::vector<std::pair<std::size_t, FichierOuvert>> retires_;  // position and file, last one last
+  ListeFichiers liste_;
   ModeleSeries* modele_;
   FiltreSeries* filtre_;
   SurveillanceFichiers* surveillance_;
@@ -139,7 +140,7 @@ class FenetreProgres : public QMainWindow {
   QChartView* vueRapidite_ = nullptr;
   QLabel* videNotes_ = nullptr;
   QLabel* videRapidite_ = nullptr;
-  QListWidget* legende_ = nullptr;
+  Legende* legende_ = nullptr;
   QTableView* tableSeries_ = nullptr;
   QTableWidget* tableSynthese_ = nullptr;
   VueConfusions* confusions_ = nullptr;  // follows the journals of the files open

@@ -16,6 +16,7 @@ struct FichierOuvert {
   std::size_t couleur = 0;               // the learner's colour, kept while the file is open
   FichierLu lu;
   // What the file was when read: a change of any of these reads it again.
+  // The answers journals are followed the same way.
   struct Signature {
     ino_t inode = 0;
     off_t taille = -1;

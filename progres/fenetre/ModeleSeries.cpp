@@ -1,18 +1,10 @@
 #include "ModeleSeries.h"
 
-#include <sys/stat.h>
-
 #include <QLocale>
 #include <cmath>
 
 #include "Exercices.h"
 #include "Formats.h"
-
-FichierOuvert::Signature signatureDe(const std::filesystem::path& chemin) {
-  struct stat e {};
-  if (::stat(chemin.c_str(), &e) != 0) return {};
-  return {e.st_ino, e.st_size, static_cast<std::int64_t>(e.st_mtim.tv_sec) * 1000000000 + e.st_mtim.tv_nsec};
-}
 
 ModeleSeries::ModeleSeries(const std::vector<FichierOuvert>& fichiers, QObject* parent)
     : QAbstractTableModel(parent), fichiers_(fichiers) {}
@@ -68,11 +60,18 @@ QVariant ModeleSeries::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ModeleSeries::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Vertical) return section + 1;
+  const bool ecrit = role == Qt::DisplayRole, dit = role == Qt::ToolTipRole || role == Qt::AccessibleTextRole;
+  if (!ecrit && !dit) return {};
+  if (orientation == Qt::Vertical) return ecrit ? QVariant(section + 1) : QVariant();
+  if (section < 0 || section >= nombreColonnes) return {};
   static const char* const titres[] = {"Apprenant", "Date",     "Exercice", "Niveau",        "Questions",
                                        "Justes",    "Fausses",  "Abandons", "Rapidité (s)", "Note /20"};
-  return section >= 0 && section < nombreColonnes ? QString::fromUtf8(titres[section]) : QVariant();
+  // The unit under the title and the questions shortened, as the tooltip
+  // says them whole: the table fits a window 1,000 pixels wide.
+  QString titre = QString::fromUtf8(titres[section]);
+  if (ecrit && (section == rapidite || section == note)) titre.replace(' ', '\n');
+  if (ecrit && section == questions) titre = "Quest.";
+  return titre;
 }
 
 FiltreSeries::FiltreSeries(ModeleSeries& source, QObject* parent) : QSortFilterProxyModel(parent), source_(source) {

@@ -1,28 +1,32 @@
 #pragma once
 // The confusions view: from the answers journals of the files open, a 24 × 24
 // table of keys asked (rows) against keys answered (columns, and the
-// give-ups), readable as a heat map of each row's shares with the right
-// answers on the diagonal set apart; a click on a cell lists its questions.
-// Beside it, the kinds of wrong answer per learner and for the class, and per
-// key asked the right first answers, give-ups and times, weakest first, with
-// the change from the first to the second half of the period.
+// give-ups), drawn as a heat map of each row's shares with the right answers
+// on the diagonal set apart; a click (or Enter) on a cell lists its
+// questions. Beside it, the kinds of wrong answer per learner and for the
+// class, and per key asked the right first answers, give-ups and times,
+// weakest first, with the change from the first to the second half of the
+// period.
 //
-// It finds and follows the journals itself (a QFileSystemWatcher on each
-// journal and its folder, gathered by a short timer): the trainer appends to
-// the journal in place, so only the new rows are read.
+// The journals are read and counted on a worker (CalculConfusions): the view
+// says "Calcul…" meanwhile and keeps showing the last counts. It follows the
+// journals through SurveillanceFichiers: the trainer appends to a journal in
+// place, so only the new rows are read.
 #include <QWidget>
-#include <QTimer>
+#include <utility>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "Confusions.h"
+#include "CalculConfusions.h"
 
+class GrilleConfusions;
+class ModeleConfusions;
 class QCheckBox;
-class QFileSystemWatcher;
 class QLabel;
 class QListWidget;
 class QTableWidget;
+class SurveillanceFichiers;
 
 class VueConfusions : public QWidget {
   Q_OBJECT
@@ -40,53 +44,48 @@ class VueConfusions : public QWidget {
   void montre(const std::vector<Source>& sources);
   // The window's filters.
   void filtre(const FiltreReponses& f);
-  // Reads what the journals gained since; true when one changed.
+  // Counts again when a journal changed since it was read; true when one did.
   bool verifie();
 
   bool exportePng(const QString& chemin);
   bool exporteSvg(const QString& chemin);
 
   // What it shows, for its tests and benchmark.
-  const Confusions& confusions() const { return confusions_; }
-  QTableWidget* table() const { return table_; }
+  const Confusions& confusions() const { return resultat_.confusions; }
+  bool calculEnCours() const { return calcul_->enCours(); }
+  CalculConfusions& calcul() { return *calcul_; }
+  GrilleConfusions* grille() const { return grille_; }
+  ModeleConfusions* modele() const { return modele_; }
   QTableWidget* tableParentes() const { return parentes_; }
   QTableWidget* tableTons() const { return tons_; }
   QListWidget* questions() const { return questions_; }
   QLabel* message() const { return message_; }
+  QLabel* etat() const { return etat_; }
   QCheckBox* enParts() const { return enParts_; }
 
  signals:
+  // The counts of the latest request are shown.
   void misAJour();
 
  private:
-  struct Suivi {
-    Source source;
-    std::optional<std::filesystem::path> journal;
-    JournalLu lu;
-    struct Signature {
-      std::uint64_t inode = 0;
-      std::int64_t taille = -1, modifieNs = 0;
-      bool operator==(const Signature&) const = default;
-    } signature;
-  };
-  static Suivi::Signature signatureDe(const std::filesystem::path& p);
-  void relit(Suivi& s, bool depuisLeDebut);
-  void surveille();
-  void calcule();
-  void remplitTable();
+  void demande();
+  void recoit();
+  void remplitMessage();
   void remplitParentes();
   void remplitTons();
-  void listeQuestions(int ligne, int colonne);
-  std::vector<JournalApprenant> journaux() const;
+  void listeQuestions(const QModelIndex& cellule);
 
-  std::vector<Suivi> suivis_;
+  std::vector<Source> sources_;
   FiltreReponses filtre_;
-  Confusions confusions_;
-  QFileSystemWatcher* surveillance_;
-  QTimer attente_;
+  ResultatCalcul resultat_;  // what is shown
+  bool reverifier_ = false;  // a journal may have changed while the worker counted
+  CalculConfusions* calcul_;
+  SurveillanceFichiers* surveillance_;
+  ModeleConfusions* modele_;
   QLabel* message_;
+  QLabel* etat_;
   QCheckBox* enParts_;
-  QTableWidget* table_;
+  GrilleConfusions* grille_;
   QListWidget* questions_;
   QTableWidget* parentes_;
   QTableWidget* tons_;

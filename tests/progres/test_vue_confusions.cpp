@@ -2,7 +2,9 @@
 // platform, on journals in a temporary folder: a week of practice as the
 // learner sees it (its picture is kept in the build tree), the counts of the
 // table and a click on a cell, an answer given in the trainer showing within
-// a second, a results file from before the journal, and the exports.
+// a second, a results file from before the journal, the exports, the
+// accessible names of the cells, and a change of filter while the worker
+// counts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,11 +16,15 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QAccessible>
 #include <filesystem>
+#include <future>
 
 #include "DossierTemporaire.h"
 #include "EcrivainJournal.h"
 #include "FenetreProgres.h"
+#include "GrilleConfusions.h"
+#include "ModeleConfusions.h"
 #include "PratiqueSimulee.h"
 #include "Sauveresul.h"
 #include "SystemeVirtuel.h"
@@ -27,6 +33,21 @@
 namespace fs = std::filesystem;
 
 namespace {
+// Waits (10 s at most) until the view shows the counts of its latest request.
+bool calculFini(VueConfusions& v) {
+  QSignalSpy fin(&v, &VueConfusions::misAJour);
+  while (v.calculEnCours())
+    if (!fin.wait(10000)) return false;
+  return true;
+}
+
+QString texte(const VueConfusions& v, int ligne, int colonne) {
+  return v.modele()->index(ligne, colonne).data().toString();
+}
+QColor fond(const VueConfusions& v, int ligne, int colonne) {
+  return v.modele()->index(ligne, colonne).data(Qt::BackgroundRole).value<QColor>();
+}
+
 class Vue : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,6 +73,7 @@ class Vue : public ::testing::Test {
     f->ouvre({dossier / "Résultats.txt"});
     f->onglets()->setCurrentWidget(f->vueConfusions());
     EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    EXPECT_TRUE(calculFini(*f->vueConfusions()));
     return f;
   }
 
@@ -66,21 +88,20 @@ TEST_F(Vue, AWeekOfPracticeAsTheLearnerSeesIt) {
   const auto f = fenetre();
   VueConfusions& v = *f->vueConfusions();
   EXPECT_FALSE(v.message()->isVisible()) << v.message()->text().toStdString();
-  QTableWidget& t = *v.table();
   std::int64_t total = 0;
   for (int d = 1; d <= 24; ++d)
     for (int r = 1; r <= 25; ++r) {
-      const QString texte = t.item(d - 1, r - 1)->text();
-      EXPECT_EQ(texte.isEmpty() ? 0 : texte.toLongLong(), p.table[d][r]) << d << " → " << r;
+      const QString t = texte(v, d - 1, r - 1);
+      EXPECT_EQ(t.isEmpty() ? 0 : t.toLongLong(), p.table[d][r]) << d << " → " << r;
       total += p.table[d][r];
     }
   EXPECT_EQ(v.confusions().table.total(), total);
   // Right answers stand apart in green, wrong ones in red.
-  const QColor diagonale = t.item(0, 0)->background().color();
+  const QColor diagonale = fond(v, 0, 0);
   EXPECT_GT(diagonale.green(), diagonale.red());
   int rouges = 0;
   for (int r = 2; r <= 24; ++r)
-    if (p.table[1][r] > 0 && t.item(0, r - 1)->background().color().red() > t.item(0, r - 1)->background().color().green())
+    if (p.table[1][r] > 0 && fond(v, 0, r - 1).red() > fond(v, 0, r - 1).green())
       ++rouges;
   EXPECT_GT(rouges, 0);
 
@@ -98,8 +119,14 @@ TEST_F(Vue, AWeekOfPracticeAsTheLearnerSeesIt) {
   int colonne = 1;
   for (int r = 2; r <= 24; ++r)
     if (p.table[1][r] > p.table[1][colonne + 1] || colonne == 1) colonne = r - 1;
-  const QRect cellule = t.visualItemRect(t.item(0, colonne));
-  QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, cellule.center());
+  const QRect cellule = v.grille()->visualRect(v.modele()->index(0, colonne));
+  QTest::mouseClick(v.grille()->viewport(), Qt::LeftButton, {}, cellule.center());
+  EXPECT_EQ(v.questions()->count(), 1 + static_cast<int>(p.table[1][colonne + 1]));
+  // The same list from the keyboard: the current cell, then Enter.
+  v.questions()->clear();
+  v.grille()->setFocus();
+  v.grille()->setCurrentIndex(v.modele()->index(0, colonne));
+  QTest::keyClick(v.grille(), Qt::Key_Return);
   EXPECT_EQ(v.questions()->count(), 1 + static_cast<int>(p.table[1][colonne + 1]));
 
   QApplication::processEvents();
@@ -126,7 +153,7 @@ TEST_F(Vue, AnAnswerGivenInTheTrainerShowsWithinASecond) {
   while (v.confusions().table.n[5][17] == avant && maj.wait(1000)) {
   }
   EXPECT_EQ(v.confusions().table.n[5][17], avant + 1);
-  EXPECT_EQ(v.table()->item(4, 16)->text().toLongLong(), avant + 1);
+  EXPECT_EQ(texte(v, 4, 16).toLongLong(), avant + 1);
 }
 
 TEST_F(Vue, AResultsFileFromBeforeTheJournalSaysSo) {
@@ -152,21 +179,25 @@ TEST_F(Vue, TheWindowsFiltersAndExports) {
   FiltreReponses filtre;
   filtre.filtre.debut = DateHeure{2026, 3, 13, 0, 0, 0}.cle();
   v.filtre(filtre);
+  ASSERT_TRUE(calculFini(v));
   EXPECT_GT(v.confusions().table.total(), 0);
   EXPECT_LT(v.confusions().table.total(), tout);
   filtre.apprenant = "Bruno";
   v.filtre(filtre);
+  ASSERT_TRUE(calculFini(v));
   EXPECT_EQ(v.confusions().table.total(), 0);
   EXPECT_TRUE(v.message()->text().contains("Aucune réponse"));
   v.filtre({});
+  ASSERT_TRUE(calculFini(v));
   v.enParts()->setChecked(true);
-  EXPECT_TRUE(v.table()->item(0, 0)->text().toInt() <= 100);
+  EXPECT_LE(texte(v, 0, 0).toInt(), 100);
+  EXPECT_GT(texte(v, 0, 0).toInt(), 0);
 
   const fs::path png = temporaire.chemin / "confusions.png", svg = temporaire.chemin / "confusions.svg";
   ASSERT_TRUE(f->exportePng(QString::fromStdString(png.string())));
   ASSERT_TRUE(f->exporteSvg(QString::fromStdString(svg.string())));
   const QImage image(QString::fromStdString(png.string()));
-  EXPECT_EQ(image.size(), v.table()->size());
+  EXPECT_EQ(image.size(), v.grille()->size());
   EXPECT_GT(fs::file_size(svg), 10000u);
 }
 
@@ -187,4 +218,76 @@ TEST_F(Vue, AJournalCreatedAfterTheWindowOpenedShowsWithinASecond) {
   }
   EXPECT_EQ(v.confusions().table.n[1][22], 1);
   EXPECT_FALSE(v.message()->isVisible()) << v.message()->text().toStdString();
+}
+
+TEST_F(Vue, EveryCellIsNamedForScreenReaders) {
+  const Pratique p = semaine();
+  const auto f = fenetre();
+  VueConfusions& v = *f->vueConfusions();
+  QAccessibleInterface* grille = QAccessible::queryAccessibleInterface(v.grille());
+  ASSERT_NE(grille, nullptr);
+  QAccessibleTableInterface* table = grille->tableInterface();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rowCount(), 24);
+  ASSERT_EQ(table->columnCount(), 26);
+  struct Cas {
+    int ligne, colonne;
+    const char* demande;
+    const char* repondu;  // as said for the cell
+  };
+  for (const Cas& c : {Cas{0, 0, "Do majeur demandé", "répondu Do majeur"},
+                       Cas{4, 16, "Mi majeur demandé", "répondu Mi mineur"},
+                       Cas{13, 1, "Do dièse mineur demandé", "répondu Do dièse ou ré bémol majeur"},
+                       Cas{23, 24, "Si mineur demandé", "abandon"}}) {
+    QAccessibleInterface* cellule = table->cellAt(c.ligne, c.colonne);
+    ASSERT_NE(cellule, nullptr);
+    const QString nom = cellule->text(QAccessible::Name);
+    EXPECT_TRUE(nom.startsWith(QString::fromUtf8(c.demande))) << nom.toStdString();
+    EXPECT_TRUE(nom.contains(QString::fromUtf8(c.repondu))) << nom.toStdString();
+    const std::int64_t n = p.table[c.ligne + 1][c.colonne + 1];
+    EXPECT_TRUE(nom.contains(QString(" : %1 réponse(s)").arg(n))) << nom.toStdString();
+  }
+  // The headings, short on screen, say the full names.
+  EXPECT_EQ(v.modele()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("DO♯"));
+  EXPECT_EQ(v.modele()->headerData(20, Qt::Vertical).toString(), QString::fromUtf8("sol♯"));
+  QAccessibleTableCellInterface* cellule = table->cellAt(0, 1)->tableCellInterface();
+  ASSERT_NE(cellule, nullptr);
+  const auto titres = cellule->columnHeaderCells();
+  ASSERT_FALSE(titres.isEmpty());
+  EXPECT_EQ(titres.front()->text(QAccessible::Name), QString::fromUtf8("Répondu : Do dièse ou ré bémol majeur"));
+  EXPECT_EQ(v.modele()->headerData(20, Qt::Vertical, Qt::AccessibleTextRole).toString(),
+            QString::fromUtf8("Demandé : Sol dièse ou la bémol mineur"));
+}
+
+TEST_F(Vue, AChangeOfFilterWhileCountingShowsTheNewCountsNeverTheStaleOnes) {
+  semaine();
+  const auto f = fenetre();
+  VueConfusions& v = *f->vueConfusions();
+  const std::int64_t tout = v.confusions().table.total();
+  FiltreReponses depuisVendredi;
+  depuisVendredi.filtre.debut = DateHeure{2026, 3, 13, 0, 0, 0}.cle();
+
+  // The worker is held before its next computation until the test lets it go.
+  std::promise<void> libere;
+  std::shared_future<void> liberation = libere.get_future().share();
+  std::atomic<int> calculs{0};
+  v.calcul().crochetAvantCalcul([&calculs, liberation] {
+    if (calculs++ == 0) liberation.wait();
+  });
+  QSignalSpy maj(&v, &VueConfusions::misAJour);
+  v.filtre({});  // the first request: stale as soon as the next one comes
+  EXPECT_TRUE(v.etat()->isVisible());
+  EXPECT_EQ(v.etat()->text(), QString::fromUtf8("Calcul…"));
+  v.filtre(depuisVendredi);
+  libere.set_value();
+  ASSERT_TRUE(calculFini(v));
+  EXPECT_EQ(maj.count(), 1) << "only the latest request is shown";
+  EXPECT_FALSE(v.etat()->isVisible());
+  EXPECT_GT(v.confusions().table.total(), 0);
+  EXPECT_LT(v.confusions().table.total(), tout);
+  // Nothing late arrives after it.
+  QApplication::processEvents();
+  EXPECT_EQ(maj.count(), 1);
+  EXPECT_LT(v.confusions().table.total(), tout);
+  v.calcul().crochetAvantCalcul({});
 }

@@ -1,0 +1,133 @@
+#include "CalculConfusions.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cstdint>
+#include <stdexcept>
+
+std::vector<JournalApprenant> ResultatCalcul::lisibles() const {
+  std::vector<JournalApprenant> j;
+  for (const JournalSuivi& s : journaux)
+    if (s.lu && !s.lu->erreur && !s.lu->absent) j.push_back({s.apprenant, s.lu.get()});
+  return j;
+}
+
+CalculConfusions::CalculConfusions(QObject* parent) : QObject(parent) {
+  reveil_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (reveil_ < 0) throw std::runtime_error("eventfd");
+  notificateur_ = std::make_unique<QSocketNotifier>(reveil_, QSocketNotifier::Read);
+  connect(notificateur_.get(), &QSocketNotifier::activated, this, [this] {
+    std::uint64_t n = 0;
+    if (read(reveil_, &n, sizeof n) == sizeof n) emit pret();
+  });
+  fil_ = std::thread([this] { boucle(); });
+}
+
+CalculConfusions::~CalculConfusions() {
+  {
+    std::lock_guard verrou(mutex_);
+    etat_ = Etat::arret;
+  }
+  reveille_.notify_all();
+  fil_.join();
+  notificateur_.reset();
+  close(reveil_);
+}
+
+void CalculConfusions::crochetAvantCalcul(std::function<void()> crochet) {
+  std::lock_guard verrou(mutex_);
+  crochet_ = std::move(crochet);
+}
+
+void CalculConfusions::demande(DemandeCalcul d) {
+  {
+    std::lock_guard verrou(mutex_);
+    demande_ = std::move(d);
+    ++generation_;
+    resultat_.reset();  // an older result not taken yet is stale now
+  }
+  enCours_ = true;
+  reveille_.notify_all();
+}
+
+std::optional<ResultatCalcul> CalculConfusions::prends() {
+  std::lock_guard verrou(mutex_);
+  if (!resultat_ || generationResultat_ != generation_) return std::nullopt;
+  enCours_ = false;
+  return std::exchange(resultat_, std::nullopt);
+}
+
+bool CalculConfusions::perime(std::uint64_t generation) {
+  std::lock_guard verrou(mutex_);
+  return generation != generation_ || etat_ == Etat::arret;
+}
+
+void CalculConfusions::boucle() {
+  std::unique_lock verrou(mutex_);
+  for (;;) {
+    reveille_.wait(verrou, [this] { return etat_ == Etat::arret || demande_; });
+    if (etat_ == Etat::arret) return;
+    const DemandeCalcul d = std::move(*demande_);
+    demande_.reset();
+    const std::uint64_t generation = generation_;
+    const std::function<void()> crochet = crochet_;
+    etat_ = Etat::calcul;
+    verrou.unlock();
+    if (crochet) crochet();
+    std::optional<ResultatCalcul> r = calcule(d, generation);
+    verrou.lock();
+    if (etat_ == Etat::arret) return;
+    etat_ = Etat::attente;
+    if (r && generation == generation_) {
+      resultat_ = std::move(r);
+      generationResultat_ = generation;
+      const std::uint64_t un = 1;
+      // Fails only when the counter is full, and then a wake-up is pending anyway.
+      [[maybe_unused]] const ssize_t ecrit = write(reveil_, &un, sizeof un);
+    }
+  }
+}
+
+std::optional<ResultatCalcul> CalculConfusions::calcule(const DemandeCalcul& d, std::uint64_t generation) {
+  ResultatCalcul r;
+  r.filtre = d.filtre;
+  for (const JournalSuivi& demande : d.journaux) {
+    if (perime(generation)) return std::nullopt;  // what was read so far is kept for the next request
+    JournalSuivi s;
+    s.apprenant = demande.apprenant;
+    s.journal = demande.journal;
+    if (s.journal) {
+      s.signature = signatureDe(*s.journal);
+      auto deja = lus_.find(*s.journal);
+      if (deja != lus_.end() && deja->second.signature == s.signature) {
+        s.lu = deja->second.lu;
+      } else if (deja != lus_.end() && !deja->second.lu->erreur && !deja->second.lu->absent &&
+                 s.signature.inode == deja->second.signature.inode &&
+                 s.signature.taille >= deja->second.signature.taille) {
+        // The same file, grown: only the rows written since are read. Only
+        // the worker holds the journal once the window dropped its result's
+        // (before the request, through the mutex); otherwise into a copy.
+        std::shared_ptr<JournalLu> lu = deja->second.lu;
+        if (lu.use_count() > 2) lu = std::make_shared<JournalLu>(*lu);  // the map's and this one
+        completeJournal(*lu, *s.journal);
+        lus_[*s.journal] = {s.signature, lu};
+        s.lu = std::move(lu);
+      } else {
+        auto lu = std::make_shared<JournalLu>(litJournal(*s.journal));
+        lus_[*s.journal] = {s.signature, lu};
+        s.lu = std::move(lu);
+      }
+    }
+    r.journaux.push_back(std::move(s));
+  }
+  if (perime(generation)) return std::nullopt;
+  r.confusions = calculeConfusions(r.lisibles(), r.filtre);
+  // Only the journals of the latest request are kept.
+  std::map<std::filesystem::path, Lu> gardes;
+  for (const JournalSuivi& s : r.journaux)
+    if (s.journal) gardes[*s.journal] = lus_[*s.journal];
+  lus_ = std::move(gardes);
+  return r;
+}
