@@ -20,10 +20,11 @@
 //   (after it libpulse marks its write index unreliable until a fresh report).
 //
 // Threads: the write callback runs on the main loop's thread and only
-// writes silence, never while a figure is being written. ecrit(), vide(),
-// veille() and reveil() come from any one thread at a time and take the main
-// loop's lock for a write or a command, never for a render. After the
-// destructor no callback runs.
+// writes silence, never while a figure is being written. ecrit() and vide()
+// come from the thread that renders the figures, veille() and reveil() from
+// the output's worker; each takes the main loop's lock for its write or
+// command only, never while a figure renders. After the destructor no
+// callback runs.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
