@@ -29,6 +29,7 @@ CalculConfusions::~CalculConfusions() {
   {
     std::lock_guard verrou(mutex_);
     etat_ = Etat::arret;
+    annule_ = true;
   }
   reveille_.notify_all();
   fil_.join();
@@ -46,6 +47,7 @@ void CalculConfusions::demande(DemandeCalcul d) {
     std::lock_guard verrou(mutex_);
     demande_ = std::move(d);
     ++generation_;
+    annule_ = true;  // the one under way, if any, is stale
     resultat_.reset();  // an older result not taken yet is stale now
   }
   enCours_ = true;
@@ -71,6 +73,7 @@ void CalculConfusions::boucle() {
     if (etat_ == Etat::arret) return;
     const DemandeCalcul d = std::move(*demande_);
     demande_.reset();
+    annule_ = false;
     const std::uint64_t generation = generation_;
     const std::function<void()> crochet = crochet_;
     etat_ = Etat::calcul;
@@ -111,11 +114,12 @@ std::optional<ResultatCalcul> CalculConfusions::calcule(const DemandeCalcul& d, 
         // (before the request, through the mutex); otherwise into a copy.
         std::shared_ptr<JournalLu> lu = deja->second.lu;
         if (lu.use_count() > 2) lu = std::make_shared<JournalLu>(*lu);  // the map's and this one
-        completeJournal(*lu, *s.journal);
+        if (!completeJournal(*lu, *s.journal, &annule_) && annule_) return std::nullopt;
         lus_[*s.journal] = {s.signature, lu};
         s.lu = std::move(lu);
       } else {
-        auto lu = std::make_shared<JournalLu>(litJournal(*s.journal));
+        auto lu = std::make_shared<JournalLu>(litJournal(*s.journal, &annule_));
+        if (annule_) return std::nullopt;  // a reading cut short is never kept
         lus_[*s.journal] = {s.signature, lu};
         s.lu = std::move(lu);
       }
@@ -123,7 +127,8 @@ std::optional<ResultatCalcul> CalculConfusions::calcule(const DemandeCalcul& d, 
     r.journaux.push_back(std::move(s));
   }
   if (perime(generation)) return std::nullopt;
-  r.confusions = calculeConfusions(r.lisibles(), r.filtre);
+  r.confusions = calculeConfusions(r.lisibles(), r.filtre, &annule_);
+  if (annule_) return std::nullopt;
   // Only the journals of the latest request are kept.
   std::map<std::filesystem::path, Lu> gardes;
   for (const JournalSuivi& s : r.journaux)

@@ -4,7 +4,8 @@
 // (demande) with the journals to follow and its filters; the worker answers
 // with copies it will not touch again: the journals as read (shared, const)
 // and the counts. A newer request makes the one under way stale: the worker
-// stops it at the next journal and its result is never delivered.
+// stops it within a few thousand rows (the reading and the counting look at
+// a flag the request raises) and its result is never delivered.
 //
 // The worker keeps the journals it read between requests, and reads again
 // only what a journal gained since (the trainer only appends): in place when
@@ -24,6 +25,7 @@
 // so that no Qt object crosses threads, and that thread says pret() and takes
 // the result with prends().
 #include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -92,6 +94,9 @@ class CalculConfusions : public QObject {
   Etat etat_ = Etat::attente;
   std::optional<DemandeCalcul> demande_;  // waiting to be taken by the worker
   std::uint64_t generation_ = 0;          // of the latest request
+  // Raised with each request and at the end, lowered when the worker takes a
+  // request, under the mutex: the reading and counting under way stop early.
+  std::atomic<bool> annule_{false};
   std::optional<ResultatCalcul> resultat_;
   std::uint64_t generationResultat_ = 0;
   std::function<void()> crochet_;

@@ -195,6 +195,7 @@ void VueConfusions::remplitMessage() {
       lignes << nom + " : journal illisible (" + QString::fromStdString(*s.lu->erreur) + ").";
     else if (s.lu->ignorees > 0)
       lignes << nom + QString(" : %1 ligne(s) du journal illisibles, laissées de côté.").arg(s.lu->ignorees);
+    if (s.lu && !s.lu->erreur && s.lu->remarque) lignes << nom + " : " + QString::fromStdString(*s.lu->remarque) + ".";
   }
   if (resultat_.journaux.empty())
     lignes << "Aucun fichier ouvert.";

@@ -189,10 +189,16 @@ class ServeurPulse {
     arreteProgramme(enregistreur);
     enregistreur = -1;
     arrete();
-    if (bus > 0) kill(bus, SIGTERM);  // not our child: dbus-daemon forked away
+    if (bus > 0) {
+      // Not our child (dbus-daemon forked away): it removes its socket as it
+      // ends, so the folder is removed once it is gone, at most 2 s later.
+      kill(bus, SIGTERM);
+      for (int k = 0; k < 100 && kill(bus, 0) == 0; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     bus = -1;
     environnement.clear();
-    if (!dossier.empty()) std::filesystem::remove_all(dossier);
+    std::error_code e;  // whatever a late process still removes, the rest goes
+    if (!dossier.empty()) std::filesystem::remove_all(dossier, e);
     dossier.clear();
   }
   // Records the sink's monitor (mono float) while joue() runs.
