@@ -43,8 +43,9 @@ tonalites_choisit_lieur()
 option(TONALITES_UNITE "Compile the libraries' files a few at a time (unity builds)" OFF)
 
 # tonalites_unite(<library>...): the libraries whose files may share a unit.
-# Files with a helper of the same name in an anonymous namespace cannot; list
-# those in SKIP_UNITY_BUILD_INCLUSION of the file, or leave the library out.
+# Files with a helper of the same name in an anonymous namespace cannot (the
+# sound library's files, for one, each have their own Relais); set
+# SKIP_UNITY_BUILD_INCLUSION on such a file, or leave its library out.
 function(tonalites_unite)
   if(TONALITES_UNITE)
     set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)

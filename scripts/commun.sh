@@ -13,13 +13,13 @@ OPTIONS_TEST=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=ON -D
   -DTONALITES_LIEUR=auto -DTONALITES_UNITE=OFF)
 # The sanitized trees keep line tables only (-g1): every frame of a sanitizer's
 # stack still has its file and line, without the variables' descriptions that
-# made most of their compile and link time. Their libraries are compiled a few
+# made most of their compile and link time. Their widget libraries are compiled a few
 # files at a time (unity builds). No benchmarks: their figures mean nothing
 # under a sanitizer.
 # The tests under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/,
 # without optimisation: these sanitizers check every access and operation the
 # source makes at -O0 (the optimiser can only remove checks), and the tree
-# builds in half the time of -O1.
+# builds much faster than at -O1.
 SANITIZERS="-fsanitize=address,undefined -fno-omit-frame-pointer"
 OPTIONS_SANITIZE=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=ON -DTONALITES_BENCH=OFF
   -DTONALITES_LIEUR=auto -DTONALITES_UNITE=ON
