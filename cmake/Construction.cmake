@@ -1,6 +1,5 @@
 # How every tree is built quickly, whatever its compiler flags: which linker
-# links, and which libraries are compiled a few files at a time. Included by
-# the top CMakeLists.txt before any target is declared.
+# links. Included by the top CMakeLists.txt before any target is declared.
 include(CheckLinkerFlag)
 
 # The linker. GNU ld spends most of a link reading debug information, and the
@@ -35,19 +34,3 @@ function(tonalites_choisit_lieur)
   message(STATUS "Linker: the compiler's default")
 endfunction()
 tonalites_choisit_lieur()
-
-# Unity builds: a library's files compiled a few at a time in one unit, so that
-# the toolkit's headers are read once per unit instead of once per file. Off in
-# the tree users build (each file must stand alone there, so a missing include
-# shows); on in the sanitized trees, which only run the tests.
-option(TONALITES_UNITE "Compile the libraries' files a few at a time (unity builds)" OFF)
-
-# tonalites_unite(<library>...): the libraries whose files may share a unit.
-# Files with a helper of the same name in an anonymous namespace cannot (the
-# sound library's files, for one, each have their own Relais); set
-# SKIP_UNITY_BUILD_INCLUSION on such a file, or leave its library out.
-function(tonalites_unite)
-  if(TONALITES_UNITE)
-    set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  endif()
-endfunction()

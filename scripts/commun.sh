@@ -5,24 +5,23 @@
 
 # The program alone: what the run command builds in build/.
 # Every tree links with mold (or lld) when the machine has one
-# (TONALITES_LIEUR=auto, cmake/Construction.cmake); each file stands alone here.
+# (TONALITES_LIEUR=auto, cmake/Construction.cmake).
 OPTIONS_RUN=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=OFF -DTONALITES_BENCH=OFF
-  -DTONALITES_LIEUR=auto -DTONALITES_UNITE=OFF)
+  -DTONALITES_LIEUR=auto)
 # Everything: the program, the tests and the benchmarks, in the same build/.
 OPTIONS_TEST=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=ON -DTONALITES_BENCH=ON
-  -DTONALITES_LIEUR=auto -DTONALITES_UNITE=OFF)
+  -DTONALITES_LIEUR=auto)
 # The sanitized trees keep line tables only (-g1): every frame of a sanitizer's
 # stack still has its file and line, without the variables' descriptions that
-# made most of their compile and link time. Their widget libraries are compiled a few
-# files at a time (unity builds). No benchmarks: their figures mean nothing
-# under a sanitizer.
+# made most of their compile and link time. No benchmarks: their figures mean
+# nothing under a sanitizer.
 # The tests under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/,
 # without optimisation: these sanitizers check every access and operation the
 # source makes at -O0 (the optimiser can only remove checks), and the tree
 # builds much faster than at -O1.
 SANITIZERS="-fsanitize=address,undefined -fno-omit-frame-pointer"
 OPTIONS_SANITIZE=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=ON -DTONALITES_BENCH=OFF
-  -DTONALITES_LIEUR=auto -DTONALITES_UNITE=ON
+  -DTONALITES_LIEUR=auto
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG"
   "-DCMAKE_CXX_FLAGS=$SANITIZERS" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZERS"
   "-DCMAKE_SHARED_LINKER_FLAGS=$SANITIZERS")
@@ -32,7 +31,7 @@ OPTIONS_SANITIZE=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=O
 FUZZ_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # Optimised as users run the reader, with line tables only.
 OPTIONS_FUZZ=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=OFF -DTONALITES_BENCH=OFF
-  -DTONALITES_LIEUR=auto -DTONALITES_UNITE=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
+  -DTONALITES_LIEUR=auto "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
   -DTONALITES_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 "-DCMAKE_CXX_FLAGS=$FUZZ_FLAGS"
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
 # The tests that run threads under ThreadSanitizer, in build-tsan/ (never the
@@ -41,7 +40,7 @@ OPTIONS_FUZZ=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=OFF -
 # access is far higher unoptimised.
 SANITIZER_FILS="-fsanitize=thread"
 OPTIONS_TSAN=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=ON -DTONALITES_BENCH=OFF
-  -DTONALITES_DEMO_COURSE=OFF -DTONALITES_LIEUR=auto -DTONALITES_UNITE=ON
+  -DTONALITES_DEMO_COURSE=OFF -DTONALITES_LIEUR=auto
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   "-DCMAKE_CXX_FLAGS=$SANITIZER_FILS" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZER_FILS"
   "-DCMAKE_SHARED_LINKER_FLAGS=$SANITIZER_FILS")
