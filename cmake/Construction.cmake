@@ -4,8 +4,8 @@ include(CheckLinkerFlag)
 
 # The linker. GNU ld spends most of a link reading debug information, and the
 # test trees link about fifty programs against the toolkit, the synthesiser and
-# the sanitizers' runtimes: mold (then lld) links the same programs several
-# times faster. "auto" takes the first the compiler accepts, else its default.
+# the sanitizers' runtimes: mold links the same programs in about a third of
+# GNU ld's processor time, lld in under half. "auto" takes the first the compiler accepts, else its default.
 set(TONALITES_LIEUR auto CACHE STRING "Linker: auto (mold, then lld, else the compiler's default), mold, lld or defaut")
 set_property(CACHE TONALITES_LIEUR PROPERTY STRINGS auto mold lld defaut)
 
