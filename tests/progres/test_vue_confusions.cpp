@@ -253,6 +253,9 @@ TEST_F(Vue, EveryCellIsNamedForScreenReaders) {
   QAccessibleTableCellInterface* cellule = table->cellAt(0, 1)->tableCellInterface();
   ASSERT_NE(cellule, nullptr);
   const auto titres = cellule->columnHeaderCells();
+  // The toolkit hands out new header cells that nobody owns: its cache takes
+  // them, so they go with it at the end.
+  for (QAccessibleInterface* t : titres) QAccessible::registerAccessibleInterface(t);
   ASSERT_FALSE(titres.isEmpty());
   EXPECT_EQ(titres.front()->text(QAccessible::Name), QString::fromUtf8("Répondu : Do dièse ou ré bémol majeur"));
   EXPECT_EQ(v.modele()->headerData(20, Qt::Vertical, Qt::AccessibleTextRole).toString(),
