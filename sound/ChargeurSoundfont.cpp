@@ -10,17 +10,6 @@
 #include "Portillon.h"
 #include "RelaisBibliotheques.h"
 
-namespace {
-// A failed step, with what the library said meanwhile.
-void echec(Diagnostic& d, const std::string& etape, const std::string& raison) {
-  const std::string dit = d.messages();
-  d.echec(etape, dit.empty() ? raison : raison + " (" + dit + ")");
-}
-
-// Library messages of a step that went well are not kept.
-void oublieMessages(Diagnostic& d) { d.messages(); }
-}  // namespace
-
 ChargeurSoundfont::~ChargeurSoundfont() {
   attendFin();
   if (synth_ != nullptr) delete_fluid_synth(synth_);
@@ -36,7 +25,7 @@ bool ChargeurSoundfont::prepare(Diagnostic& diag) {
   diag.etape(etape);
   settings_ = new_fluid_settings();
   if (settings_ == nullptr) {
-    echec(diag, "FluidSynth", "réglages non créés");
+    diag.echecAvecMessages("FluidSynth", "réglages non créés");
     return false;
   }
   fluid_settings_setnum(settings_, "synth.sample-rate", r_.frequence);
@@ -50,21 +39,21 @@ bool ChargeurSoundfont::prepare(Diagnostic& diag) {
   // Only a SoundFont file: FluidSynth hands anything else to its DLS loader,
   // which complains about a file that is neither.
   if (access(r_.soundfont.c_str(), R_OK) != 0) {
-    echec(diag, etape, std::strerror(errno));
+    diag.echecAvecMessages(etape, std::strerror(errno));
     return false;
   }
   if (fluid_is_soundfont(r_.soundfont.c_str()) == 0) {
-    echec(diag, etape, "pas un fichier SoundFont");
+    diag.echecAvecMessages(etape, "pas un fichier SoundFont");
     return false;
   }
-  oublieMessages(diag);
+  diag.oublieMessages();
   return true;
 }
 
 bool ChargeurSoundfont::charge(Diagnostic& diag) {
   synth_ = new_fluid_synth(settings_);
   if (synth_ == nullptr) {
-    echec(diag, "FluidSynth", "synthétiseur non créé");
+    diag.echecAvecMessages("FluidSynth", "synthétiseur non créé");
     return false;
   }
   // Without the presets' reset, which would select one on all 16 channels and
@@ -73,8 +62,8 @@ bool ChargeurSoundfont::charge(Diagnostic& diag) {
   // are read.
   const int id = fluid_synth_sfload(synth_, r_.soundfont.c_str(), 0);
   const bool ok = id != FLUID_FAILED && fluid_synth_program_select(synth_, 0, id, 0, 0) == FLUID_OK;
-  if (!ok) echec(diag, "soundfont " + r_.soundfont, "chargement refusé");
-  oublieMessages(diag);
+  if (!ok) diag.echecAvecMessages("soundfont " + r_.soundfont, "chargement refusé");
+  diag.oublieMessages();
   // From now on what renders goes through the synthesiser: the load, which
   // holds its lock, is over.
   if (ok) pret_.store(true, std::memory_order_release);

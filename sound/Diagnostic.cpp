@@ -36,6 +36,11 @@ std::string Diagnostic::messages() {
   return s;
 }
 
+void Diagnostic::echecAvecMessages(std::string_view etape, const std::string& raison) {
+  const std::string dit = messages();
+  echec(etape, dit.empty() ? raison : raison + " (" + dit + ")");
+}
+
 std::vector<std::string> Diagnostic::echecs() const {
   std::lock_guard<std::mutex> l(verrou_);
   return echecs_;

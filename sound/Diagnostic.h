@@ -26,6 +26,10 @@ class Diagnostic {
   void message(std::string_view texte);
   // The library messages said since the last call, joined, then forgotten.
   std::string messages();
+  // A step failed, with the library messages said meanwhile: "what: why (messages)".
+  void echecAvecMessages(std::string_view etape, const std::string& raison);
+  // Forgets the library messages of a step that went well.
+  void oublieMessages() { messages(); }
 
   std::vector<std::string> echecs() const;
   // Every failed step, in order, on one line: "a: x; b: y".

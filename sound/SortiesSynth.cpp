@@ -9,21 +9,10 @@
 #include "Diagnostic.h"
 #include "SynthFluide.h"
 
-namespace {
-// A failed step, with what the library said meanwhile.
-void echec(Diagnostic& d, const std::string& etape, const std::string& raison) {
-  const std::string dit = d.messages();
-  d.echec(etape, dit.empty() ? raison : raison + " (" + dit + ")");
-}
-
-// Library messages of a step that went well are not kept.
-void oublieMessages(Diagnostic& d) { d.messages(); }
-}  // namespace
-
 bool SynthFluide::ouvrePilote(Diagnostic& diag) {
   for (const std::string& nom : reglages_.pilotes) {
     if (nom == "jack") continue;  // needs a server of its own, and crashes without one
-    oublieMessages(diag);
+    diag.oublieMessages();
     diag.etape("sortie audio " + nom);
     if (nom == "pulseaudio") {
       nouveauCalage(nom);
@@ -39,7 +28,7 @@ bool SynthFluide::ouvrePilote(Diagnostic& diag) {
         return true;
       }
       flux.reset();  // its thread ends here
-      echec(diag, "sortie audio " + nom,
+      diag.echecAvecMessages("sortie audio " + nom,
             "ne s'ouvre pas (PulseAudio: " + raison + " ; latence " + std::to_string(reglages_.latence.count()) +
                 " ms, attente " + std::to_string(reglages_.borneOuverture.count()) + " ms au plus)");
       continue;
@@ -50,10 +39,10 @@ bool SynthFluide::ouvrePilote(Diagnostic& diag) {
     if (driver_ != nullptr) {
       pilote_ = nom;
       rend_ = true;
-      oublieMessages(diag);
+      diag.oublieMessages();
       return true;
     }
-    echec(diag, "sortie audio " + nom,
+    diag.echecAvecMessages("sortie audio " + nom,
           "ne s'ouvre pas (" + std::to_string(reglages_.taillePeriode()) + " x " + std::to_string(reglages_.periodes) +
               " trames)");
   }
