@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -91,6 +92,11 @@ void ditSansAffichage() {
 }
 
 GardeAffichage::GardeAffichage(Fin quand) {
+  // A display that closes its socket while the toolkit writes to it must end
+  // in the line below, not in SIGPIPE's silent death (status 141): the write
+  // then fails, and the toolkit reports the broken connection. The program
+  // writes to no pipe whose reader's end should stop it.
+  std::signal(SIGPIPE, SIG_IGN);
   enCours = this;
   actif = true;
   precedent = qInstallMessageHandler(gestionnaire);
