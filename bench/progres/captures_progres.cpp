@@ -25,8 +25,6 @@
 
 #include "LigneResultat.h"
 #include "PratiqueSimulee.h"
-#include "Sauveresul.h"
-#include "SystemeVirtuel.h"
 #include "Windows1252.h"
 
 namespace fs = std::filesystem;
@@ -71,15 +69,8 @@ void ecritEleve(const fs::path& chemin, int series, double debut, double fin, un
 
 // A week of practice as the trainer writes it: the results lines and the journal.
 void ecritSemaine(const fs::path& dossier, unsigned graine) {
-  fs::create_directories(dossier);
-  const Pratique p = pratique(7, 2, 20, {2026, 3, 9, 10, 0, 0, 0}, graine);
-  for (const auto& serie : p.series) {
-    SystemeVirtuel sys(serie.fin);
-    sys.regionaux.formatDate = "%d/%m/%Y";
-    sys.regionaux.separateurDecimal = ",";
-    if (Sauveresul(serie.compte, sys, dossier)) std::printf("could not write into %s\n", dossier.c_str());
-  }
-  ecritPratique(dossier / "Réponses.sqlite", p.evenements);
+  if (!ecritDossier(dossier, pratique(7, 2, 20, {2026, 3, 9, 10, 0, 0, 0}, graine)))
+    std::printf("could not write into %s\n", dossier.c_str());
 }
 
 void capture(FenetreProgres& f, QWidget* onglet, const fs::path& png) {

@@ -27,8 +27,6 @@
 #include "GrilleConfusions.h"
 #include "ModeleConfusions.h"
 #include "PratiqueSimulee.h"
-#include "Sauveresul.h"
-#include "SystemeVirtuel.h"
 #include "VueConfusions.h"
 
 namespace fs = std::filesystem;
@@ -47,15 +45,7 @@ std::vector<fs::path> classe(const fs::path& racine) {
   std::vector<fs::path> fichiers;
   for (const auto& [nom, graine] : {std::pair{"Alice", 2u}, {"Bruno", 5u}, {"Chloé", 9u}}) {
     const fs::path dossier = racine / nom / "Solfegarium";
-    fs::create_directories(dossier);
-    Pratique p = pratique(7, 2, 20, {2026, 3, 9, 10, 0, 0, 0}, graine);
-    for (const auto& s : p.series) {
-      SystemeVirtuel sys(s.fin);
-      sys.regionaux.formatDate = "%d/%m/%Y";
-      sys.regionaux.separateurDecimal = ",";
-      EXPECT_FALSE(Sauveresul(s.compte, sys, dossier));
-    }
-    ecritPratique(dossier / "Réponses.sqlite", p.evenements);
+    EXPECT_TRUE(ecritDossier(dossier, pratique(7, 2, 20, {2026, 3, 9, 10, 0, 0, 0}, graine)));
     fichiers.push_back(dossier / "Résultats.txt");
   }
   return fichiers;

@@ -57,13 +57,7 @@ class Vue : public ::testing::Test {
   // The week's series as the trainer writes them: the results lines and the journal.
   Pratique semaine() {
     Pratique p = pratique(7, 2, 20, {2026, 3, 9, 10, 0, 0, 0}, 2026);
-    for (const auto& s : p.series) {
-      SystemeVirtuel sys(s.fin);
-      sys.regionaux.formatDate = "%d/%m/%Y";
-      sys.regionaux.separateurDecimal = ",";
-      EXPECT_FALSE(Sauveresul(s.compte, sys, dossier));
-    }
-    ecritPratique(dossier / "Réponses.sqlite", p.evenements);
+    EXPECT_TRUE(ecritDossier(dossier, p));
     return p;
   }
   std::unique_ptr<FenetreProgres> fenetre() {

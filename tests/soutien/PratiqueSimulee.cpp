@@ -6,7 +6,9 @@
 #include <stdexcept>
 
 #include "Parentes.h"
+#include "Sauveresul.h"
 #include "SchemaJournal.h"
+#include "SystemeVirtuel.h"
 #include "Tonalites.h"
 
 namespace {
@@ -120,4 +122,17 @@ void ecritPratique(const std::filesystem::path& chemin, const std::vector<Evenem
   for (const auto& e : evenements)
     if (!insertion.ecrit(e)) throw std::runtime_error(j.base.erreur());
   if (!j.base.execute("COMMIT")) throw std::runtime_error(j.base.erreur());
+}
+
+bool ecritDossier(const std::filesystem::path& dossier, const Pratique& p) {
+  std::filesystem::create_directories(dossier);
+  bool ok = true;
+  for (const SeriePratiquee& s : p.series) {
+    SystemeVirtuel sys(s.fin);
+    sys.regionaux.formatDate = "%d/%m/%Y";
+    sys.regionaux.separateurDecimal = ",";
+    if (Sauveresul(s.compte, sys, dossier)) ok = false;
+  }
+  ecritPratique(dossier / "Réponses.sqlite", p.evenements);
+  return ok;
 }

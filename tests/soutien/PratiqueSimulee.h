@@ -28,3 +28,8 @@ Pratique pratique(int jours, int seriesParJour, int questionsParSerie, HeureLoca
 
 // Writes the events into a journal at chemin (created as the trainer does), in one transaction.
 void ecritPratique(const std::filesystem::path& chemin, const std::vector<EvenementReponse>& evenements);
+
+// Writes a practice into a folder as the trainer would have: each series' line
+// in the results file (French formats) and the journal beside it. False when a
+// line could not be written.
+bool ecritDossier(const std::filesystem::path& dossier, const Pratique& p);
