@@ -60,9 +60,14 @@ bool completeJournal(JournalLu& j, const fs::path& chemin, const std::atomic<boo
     return true;
   }
   if (*dernier <= j.dernierId) return true;
-  // Room for every row at once, rather than growing (and copying) step by step
-  // (pages never written take no memory: a file with gaps in its ids costs nothing).
-  j.reponses.reserve(j.reponses.size() + static_cast<std::size_t>(std::min<long long>(*dernier - j.dernierId, 1LL << 24)));
+  // Room for every row at once, rather than growing (and copying) step by step,
+  // and an eighth more for the rows the trainer appends later: a journal read
+  // again after an answer keeps its memory instead of being copied whole into
+  // a larger one. Pages never written take no memory (nor do the gaps of a
+  // file whose ids skip).
+  const auto nouvelles = static_cast<std::size_t>(std::min<long long>(*dernier - j.dernierId, 1LL << 24));
+  if (j.reponses.capacity() < j.reponses.size() + nouvelles)
+    j.reponses.reserve(j.reponses.size() + nouvelles + (j.reponses.size() + nouvelles) / 8);
   const std::size_t avant = j.reponses.size(), seriesAvant = j.series.size(), ignoreesAvant = j.ignorees;
   auto& indices = j.indicesSeries;
   std::vector<std::int32_t> globales;

@@ -14,17 +14,20 @@
 #include "DateLue.h"
 #include "EvenementReponse.h"
 
+// 24 bytes: a journal of a million events is read and kept whole.
 struct ReponseLue {
   std::int64_t date = 0;         // the event's local date-time, as DateHeure::cle
   std::int32_t serie = 0;        // index in JournalLu::series
   std::int32_t tempsMs = -1;     // since the question began to wait; -1 when none
   std::int16_t question = 0;
   std::int16_t decalage = 0;     // the event's UTC offset, minutes
-  std::int8_t exercice = 0, niveau = 0;
   std::int8_t demande = 0;       // 1..24
   std::int8_t repondu = 0;       // 1..24, 0 when none
   GenreEvenement genre = GenreEvenement::question;
+  std::uint8_t exercice : 4 = 0;  // 1..6
+  std::uint8_t niveau : 4 = 0;    // 1..2
 };
+static_assert(sizeof(ReponseLue) == 24);
 
 struct JournalLu {
   std::optional<std::string> erreur;  // cannot be read: why, in French

@@ -35,8 +35,8 @@ std::optional<ReponseLue> ligneLue(sqlite3_stmt* s) {
   l.date = date->secondesLocales();
   l.decalage = static_cast<std::int16_t>(date->decalageMinutes);
   l.question = static_cast<std::int16_t>(question);
-  l.exercice = static_cast<std::int8_t>(exercice);
-  l.niveau = static_cast<std::int8_t>(niveau);
+  l.exercice = static_cast<std::uint8_t>(exercice) & 0xFu;
+  l.niveau = static_cast<std::uint8_t>(niveau) & 0xFu;
   l.demande = static_cast<std::int8_t>(demande);
   l.repondu = static_cast<std::int8_t>(repondu);
   l.genre = *genre;
@@ -49,8 +49,13 @@ class Lecteur {
  public:
   explicit Lecteur(const fs::path& fichier) : fichier_(fichier) {}
 
-  TrancheJournal lis(std::int64_t debut, std::int64_t fin, const std::atomic<bool>* annule) {
+  // `lignes`: an emptied part's rows, whose memory the new part reuses.
+  TrancheJournal lis(std::int64_t debut, std::int64_t fin, const std::atomic<bool>* annule,
+                     std::vector<ReponseLue> lignes = {}) {
     TrancheJournal t;
+    t.lignes = std::move(lignes);
+    t.lignes.clear();
+    t.lignes.reserve(static_cast<std::size_t>(fin - debut));
     if (!ouvre()) {
       t.erreur = base_.erreur();
       return t;
@@ -138,6 +143,13 @@ class Atelier {
     return t;
   }
 
+  // A part's rows once the caller is done with them: the next part read fills
+  // the same memory rather than pages the system must hand out again.
+  void rends(std::vector<ReponseLue> lignes) {
+    const std::lock_guard verrou(mutex_);
+    libres_.push_back(std::move(lignes));
+  }
+
   void arrete() {
     {
       const std::lock_guard verrou(mutex_);
@@ -157,11 +169,16 @@ class Atelier {
       if (arret_ || prochaine_ >= parts_) return;
       const std::size_t k = prochaine_++;
       if (pretes_.size() <= k - premiere_) pretes_.resize(k - premiere_ + 1);
+      std::vector<ReponseLue> lignes;
+      if (!libres_.empty()) {
+        lignes = std::move(libres_.back());
+        libres_.pop_back();
+      }
       verrou.unlock();
       const std::int64_t de = debut_ + static_cast<std::int64_t>(k) * taille_;
       TrancheJournal t;
       try {
-        t = lecteur.lis(de, std::min(de + taille_, fin_), annule_);
+        t = lecteur.lis(de, std::min(de + taille_, fin_), annule_, std::move(lignes));
       } catch (const std::bad_alloc&) {
         t = {};
         t.erreur = "mémoire insuffisante";
@@ -182,6 +199,7 @@ class Atelier {
   std::deque<std::optional<TrancheJournal>> pretes_;  // from part premiere_ on
   std::size_t premiere_ = 0;   // the next part the caller takes
   std::size_t prochaine_ = 0;  // the next part a reader takes
+  std::vector<std::vector<ReponseLue>> libres_;  // rows' memory given back by the caller
   bool arret_ = false;
   std::vector<std::thread> fils_;  // last: joined by arrete() before the rest goes
 };
@@ -194,17 +212,22 @@ bool lisEnTranches(const fs::path& fichier, std::int64_t debut, std::int64_t fin
   Atelier atelier(fichier, debut, taille, parts, fin, annule);
   const std::size_t lecteurs = parts > 1 ? atelier.demarre(fils) : 0;
   Lecteur ici(fichier);  // the parts read on this thread when no reader could start
+  std::vector<ReponseLue> lignes;  // the last part's, for the next one on this thread
   for (std::size_t k = 0; k < parts; ++k) {
     TrancheJournal t;
     if (lecteurs > 0) {
       t = atelier.prends(k);
     } else {
       const std::int64_t de = debut + static_cast<std::int64_t>(k) * taille;
-      t = ici.lis(de, std::min(de + taille, fin), annule);
+      t = ici.lis(de, std::min(de + taille, fin), annule, std::move(lignes));
     }
     if (t.abandonnee) return false;
     const bool erreur = t.erreur.has_value();
     if (!recoit(t) || erreur) return false;
+    if (lecteurs > 0)
+      atelier.rends(std::move(t.lignes));
+    else
+      lignes = std::move(t.lignes);
   }
   return true;
 }

@@ -44,5 +44,6 @@ struct TrancheJournal {
 // ids, on up to `fils` threads (none: all on the calling thread), and hands
 // each part in order to `recoit`, which returns false to stop. False when
 // stopped by *annule, by `recoit` or by a part's error (given to recoit first).
+// The memory of a part's rows left in it when recoit returns holds a later part.
 bool lisEnTranches(const std::filesystem::path& fichier, std::int64_t debut, std::int64_t fin, std::int64_t taille,
                    unsigned fils, const std::atomic<bool>* annule, const std::function<bool(TrancheJournal&)>& recoit);
