@@ -3,7 +3,8 @@
 // (offscreen) with the longest time the window's thread was kept from its
 // events, and brought up to date after one more answer; and the
 // --csv-reponses export. Each step runs in a process of its own so that its
-// peak resident memory is its own. Prints its figures.
+// peak resident memory is its own. Prints its figures: the time on the clock
+// and the processor time of every thread of the step.
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -33,6 +34,15 @@ constexpr std::size_t evenements = 1'000'000;
 
 double ms(Horloge::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The processor time of the whole process so far (every thread, user and
+// system): on a busy machine, less sensitive to the load than the clock.
+double processeurProcessusMs() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 +
+         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
 double picRssMo() {
   rusage r{};
   getrusage(RUSAGE_SELF, &r);
@@ -51,15 +61,18 @@ int genere(const fs::path& journal) {
 }
 
 int lecture(const fs::path& journal) {
+  const double p0 = processeurProcessusMs();
   const auto t0 = Horloge::now();
   const JournalLu j = litJournal(journal);
   const auto t1 = Horloge::now();
+  const double p1 = processeurProcessusMs();
   const JournalApprenant a[] = {{"x", &j}};
   const Confusions c = calculeConfusions(a);
   const auto t2 = Horloge::now();
-  std::printf("lecture du journal : %.0f ms (%zu événements, %zu séries) ; comptes : %.0f ms (%lld réponses) ; pic RSS %.1f Mo\n",
-              ms(t1 - t0), j.reponses.size(), j.series.size(), ms(t2 - t1), static_cast<long long>(c.table.total()),
-              picRssMo());
+  std::printf("lecture du journal : %.0f ms, %.0f ms de processeur (%zu événements, %zu séries) ; comptes : %.0f ms "
+              "(%lld réponses) ; pic RSS %.1f Mo\n",
+              ms(t1 - t0), p1 - p0, j.reponses.size(), j.series.size(), ms(t2 - t1),
+              static_cast<long long>(c.table.total()), picRssMo());
   return j.erreur ? 1 : 0;
 }
 
@@ -116,16 +129,17 @@ int vue(const fs::path& journal, int argc, char** argv) {
   QApplication::processEvents();
   Veille veille;
   veille.debut();
+  const double p0 = processeurProcessusMs();
   const auto t0 = Horloge::now();
   v.montre({{journal, "x"}});
   const bool fini = attendsCalcul(v);
   QApplication::processEvents();
   const QImage image = v.grab().toImage();
   const auto t1 = Horloge::now();
-  std::printf("vue remplie et dessinée : %.0f ms (%lld réponses dans la table) ; plus long blocage du fil de la "
-              "fenêtre %.0f ms (%.0f ms de processeur) ; pic RSS %.1f Mo\n",
-              ms(t1 - t0), static_cast<long long>(v.confusions().table.total()), veille.plusLongMs,
-              veille.plusLongProcesseurMs, picRssMo());
+  std::printf("vue remplie et dessinée : %.0f ms, %.0f ms de processeur en tout (%lld réponses dans la table) ; plus "
+              "long blocage du fil de la fenêtre %.0f ms (%.0f ms de processeur) ; pic RSS %.1f Mo\n",
+              ms(t1 - t0), processeurProcessusMs() - p0, static_cast<long long>(v.confusions().table.total()),
+              veille.plusLongMs, veille.plusLongProcesseurMs, picRssMo());
   // One more answer, as the trainer appends it: only the new row is read, everything is counted again.
   {
     JournalOuvert o = ouvreJournalEcriture(journal);
@@ -133,23 +147,26 @@ int vue(const fs::path& journal, int argc, char** argv) {
                             "2026-01-01T10:00:01+01:00"});
   }
   veille.debut();
+  const double p2 = processeurProcessusMs();
   const auto t2 = Horloge::now();
   const bool change = v.verifie();
   const bool finiApres = attendsCalcul(v);
   QApplication::processEvents();
   const QImage apres = v.grab().toImage();
-  std::printf("mise à jour après une réponse : %.0f ms%s ; plus long blocage du fil de la fenêtre %.0f ms "
-              "(%.0f ms de processeur) ; pic RSS %.1f Mo\n",
-              ms(Horloge::now() - t2), change ? "" : " (non vue !)", veille.plusLongMs, veille.plusLongProcesseurMs,
-              picRssMo());
+  std::printf("mise à jour après une réponse : %.0f ms, %.0f ms de processeur en tout%s ; plus long blocage du fil de "
+              "la fenêtre %.0f ms (%.0f ms de processeur) ; pic RSS %.1f Mo\n",
+              ms(Horloge::now() - t2), processeurProcessusMs() - p2, change ? "" : " (non vue !)", veille.plusLongMs,
+              veille.plusLongProcesseurMs, picRssMo());
   return image.isNull() || apres.isNull() || !fini || !finiApres ? 1 : 0;
 }
 
 int csv(const fs::path& journal, const fs::path& sortie) {
+  const double p0 = processeurProcessusMs();
   const auto t0 = Horloge::now();
   const int r = commandeCsvReponses(sortie, {journal});
-  std::printf("export --csv-reponses : %.0f ms, %.1f Mo écrits ; pic RSS %.1f Mo\n", ms(Horloge::now() - t0),
-              static_cast<double>(fs::file_size(sortie)) / 1e6, picRssMo());
+  std::printf("export --csv-reponses : %.0f ms, %.0f ms de processeur, %.1f Mo écrits ; pic RSS %.1f Mo\n",
+              ms(Horloge::now() - t0), processeurProcessusMs() - p0, static_cast<double>(fs::file_size(sortie)) / 1e6,
+              picRssMo());
   return r;
 }
 }  // namespace

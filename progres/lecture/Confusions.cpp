@@ -63,7 +63,13 @@ std::optional<double> StatTon::tempsMoyenMs() const { return rapport(sommeTempsM
 Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const FiltreReponses& filtre,
                               const std::atomic<bool>* annule) {
   Confusions c;
+  // Room for a question per event, at most: the pages never written take no
+  // memory, and the list is never copied into a larger one as it grows.
   std::vector<Issue> issues;
+  std::size_t evenements = 0;
+  for (const JournalApprenant& j : journaux)
+    if (j.journal != nullptr) evenements += j.journal->reponses.size();
+  issues.reserve(evenements);
   std::array<StatTon, 25> tons{};
   for (int k = 1; k <= 24; ++k) tons[static_cast<std::size_t>(k)].ton = k;
   const auto abandonne = [annule] { return annule != nullptr && annule->load(std::memory_order_relaxed); };

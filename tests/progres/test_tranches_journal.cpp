@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Calendrier.h"
 #include "Confusions.h"
 #include "DossierTemporaire.h"
 #include "JournalLu.h"
@@ -28,8 +29,8 @@ struct Lecture {
 
 std::string texteLigne(const ReponseLue& l, const std::string& serie) {
   return serie + " " + std::to_string(l.question) + " " + std::to_string(l.date) + " " + std::to_string(l.decalage) +
-         " " + std::to_string(l.demande) + " " + std::to_string(l.repondu) + " " +
-         std::string(nomEvenement(l.genre)) + " " + std::to_string(l.tempsMs);
+         " " + std::to_string(l.exercice) + "/" + std::to_string(l.niveau) + " " + std::to_string(l.demande) + " " +
+         std::to_string(l.repondu) + " " + std::string(nomEvenement(l.genre)) + " " + std::to_string(l.tempsMs);
 }
 
 Lecture lisEnParts(const fs::path& chemin, std::int64_t fin, std::int64_t taille, unsigned fils) {
@@ -58,9 +59,9 @@ class Tranches : public ::testing::Test {
     ASSERT_EQ(sqlite3_open(chemin.c_str(), &db), SQLITE_OK);
     const char* sql =
         "INSERT INTO reponse (serie, question, exercice, niveau, ton_demande, evenement, date) VALUES"
-        " ('2026-06-01T10:00:00+02:00', 1, 1, 1, 3, 'question', '2026-06-01T10:00:00+02:00'),"
-        " ('2026-06-01T10:00:05+02:00', 1, 1, 1, 4, 'question', '2026-06-01T10:00:05+02:00'),"
-        " ('2026-06-01T10:00:00+02:00', 2, 1, 1, 5, 'question', '2026-06-01T10:00:10+02:00'),"
+        " ('2026-06-01T10:00:00+02:00', 1, 6, 2, 3, 'question', '2026-06-01T10:00:00+02:00'),"
+        " ('2026-06-01T10:00:05+02:00', 1, 5, 1, 4, 'question', '2026-06-01T10:00:05+02:00'),"
+        " ('2026-06-01T10:00:00+02:00', 2, 1, 2, 5, 'question', '2026-06-01T10:00:10+02:00'),"
         " ('2026-06-01T10:00:05+02:00', 2, 1, 1, 6, 'question', 'hier');"
         "DELETE FROM reponse WHERE id % 997 = 0;";
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
@@ -81,6 +82,13 @@ TEST_F(Tranches, TheSameRowsWhateverThePartsAndTheThreads) {
   ASSERT_EQ(reference.parts, 1u);
   EXPECT_EQ(reference.ignorees, 1u);
   EXPECT_EQ(reference.lignes.size(), static_cast<std::size_t>(evenements - 1 - evenements / 997));
+  // The rows added above, every field as written (the exercise and level share a byte).
+  const auto date = [](const char* t) { return std::to_string(lisDateDecalee(t)->secondesLocales()); };
+  const std::vector<std::string> ajoutees(reference.lignes.end() - 3, reference.lignes.end());
+  EXPECT_EQ(ajoutees, (std::vector<std::string>{
+                          "2026-06-01T10:00:00+02:00 1 " + date("2026-06-01T10:00:00+02:00") + " 120 6/2 3 0 question -1",
+                          "2026-06-01T10:00:05+02:00 1 " + date("2026-06-01T10:00:05+02:00") + " 120 5/1 4 0 question -1",
+                          "2026-06-01T10:00:00+02:00 2 " + date("2026-06-01T10:00:10+02:00") + " 120 1/2 5 0 question -1"}));
   struct Cas {
     std::int64_t taille;
     unsigned fils;
