@@ -1,6 +1,7 @@
 #include "CalculConfusions.h"
 
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
@@ -67,6 +68,10 @@ bool CalculConfusions::perime(std::uint64_t generation) {
 }
 
 void CalculConfusions::boucle() {
+  // Below the window's thread: on a machine with few cores, the readers
+  // (started from this thread, whose priority they take) never keep the
+  // window from its events. (On Linux, nice applies to the thread.)
+  setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 5);
   std::unique_lock verrou(mutex_);
   for (;;) {
     reveille_.wait(verrou, [this] { return etat_ == Etat::arret || demande_; });

@@ -211,6 +211,7 @@ void VueConfusions::remplitParentes() {
   for (const auto& p : c.parApprenant) lignes.push_back(&p);
   // The class line only says something new when there are several learners.
   if (c.parApprenant.size() != 1) lignes.push_back(&c.classe);
+  parentes_->setRowCount(0);  // as for the keys' table below
   parentes_->setRowCount(static_cast<int>(lignes.size()));
   for (std::size_t i = 0; i < lignes.size(); ++i) {
     const PartsParentes& p = *lignes[i];
@@ -228,6 +229,9 @@ void VueConfusions::remplitParentes() {
 
 void VueConfusions::remplitTons() {
   const auto& tons = resultat_.confusions.tons;
+  // The old rows go first: items put into empty rows are cheap, while items
+  // replacing others one by one kept the window's thread tens of milliseconds.
+  tons_->setRowCount(0);
   tons_->setRowCount(static_cast<int>(tons.size()));
   for (std::size_t i = 0; i < tons.size(); ++i) {
     const StatTon& t = tons[i];
