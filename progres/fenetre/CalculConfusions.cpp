@@ -101,16 +101,27 @@ void CalculConfusions::boucle() {
 std::optional<ResultatCalcul> CalculConfusions::calcule(const DemandeCalcul& d, std::uint64_t generation) {
   ResultatCalcul r;
   r.filtre = d.filtre;
+  // The rows are counted as they come: those kept from an earlier reading
+  // first, the new ones while the readers read the next.
+  CompteurConfusions compteur(r.filtre);
+  bool enCours = true;  // the count follows the readings (none cut short by an error)
+  const SuiteLecture suite = [&](const JournalLu& j, std::size_t premiere) {
+    compteur.prevoit(j.reponses.capacity() - premiere);
+    if (enCours) enCours = compteur.ajoute(std::span<const ReponseLue>(j.reponses).subspan(premiere), &annule_);
+  };
   for (const JournalSuivi& demande : d.journaux) {
     if (perime(generation)) return std::nullopt;  // what was read so far is kept for the next request
     JournalSuivi s;
     s.apprenant = demande.apprenant;
     s.journal = demande.journal;
+    const bool compte = compteur.commence(s.apprenant);
     if (s.journal) {
       s.signature = signatureDe(*s.journal);
       auto deja = lus_.find(*s.journal);
       if (deja != lus_.end() && deja->second.signature == s.signature) {
         s.lu = deja->second.lu;
+        compteur.prevoit(s.lu->reponses.size());
+        if (compte && enCours) enCours = compteur.ajoute(s.lu->reponses, &annule_);
       } else if (deja != lus_.end() && !deja->second.lu->erreur && !deja->second.lu->absent &&
                  s.signature.inode == deja->second.signature.inode &&
                  s.signature.taille >= deja->second.signature.taille) {
@@ -119,20 +130,25 @@ std::optional<ResultatCalcul> CalculConfusions::calcule(const DemandeCalcul& d, 
         // (before the request, through the mutex); otherwise into a copy.
         std::shared_ptr<JournalLu> lu = deja->second.lu;
         if (lu.use_count() > 2) lu = std::make_shared<JournalLu>(*lu);  // the map's and this one
-        if (!completeJournal(*lu, *s.journal, &annule_) && annule_) return std::nullopt;
+        compteur.prevoit(lu->reponses.capacity());
+        if (compte && enCours) enCours = compteur.ajoute(lu->reponses, &annule_);
+        if (!completeJournal(*lu, *s.journal, &annule_, compte ? suite : SuiteLecture{}) && annule_)
+          return std::nullopt;
         lus_[*s.journal] = {s.signature, lu};
         s.lu = std::move(lu);
       } else {
-        auto lu = std::make_shared<JournalLu>(litJournal(*s.journal, &annule_));
+        auto lu = std::make_shared<JournalLu>(litJournal(*s.journal, &annule_, compte ? suite : SuiteLecture{}));
         if (annule_) return std::nullopt;  // a reading cut short is never kept
         lus_[*s.journal] = {s.signature, lu};
         s.lu = std::move(lu);
       }
+      // Rows counted and then taken back by an error: counted again below.
+      if (s.lu->erreur) enCours = false;
     }
     r.journaux.push_back(std::move(s));
   }
   if (perime(generation)) return std::nullopt;
-  r.confusions = calculeConfusions(r.lisibles(), r.filtre, &annule_);
+  r.confusions = enCours ? compteur.termine() : calculeConfusions(r.lisibles(), r.filtre, &annule_);
   if (annule_) return std::nullopt;
   // Only the journals of the latest request are kept.
   std::map<std::filesystem::path, Lu> gardes;

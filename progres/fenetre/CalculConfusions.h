@@ -7,6 +7,10 @@
 // stops it within a few thousand rows (the reading and the counting look at
 // a flag the request raises) and its result is never delivered.
 //
+// The rows are counted as the readers hand them over, so that the counts are
+// ready soon after the last row is read (a journal that turns out unreadable
+// has its rows taken back: everything is then counted again without it).
+//
 // The worker keeps the journals it read between requests, and reads again
 // only what a journal gained since (the trainer only appends): in place when
 // the window gave back its copy of the journal with its request (it shares

@@ -46,13 +46,6 @@ constexpr auto rangsParentes = [] {
   return t;
 }();
 
-// The outcome of one question, from its events.
-struct Issue {
-  std::int64_t date = 0;  // of the question
-  std::int8_t demande = 0;
-  std::int8_t premiere = 0;  // 0 none yet, 1 right, 2 wrong, 3 given up
-};
-
 bool ecarte(const FiltreReponses& f, const JournalApprenant& j) { return f.apprenant && *f.apprenant != j.apprenant; }
 }  // namespace
 
@@ -60,79 +53,95 @@ std::optional<double> StatTon::taux() const { return rapport(static_cast<double>
 std::optional<double> StatTon::tauxAbandon() const { return rapport(static_cast<double>(abandons), repondues); }
 std::optional<double> StatTon::tempsMoyenMs() const { return rapport(sommeTempsMs, justes); }
 
-Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const FiltreReponses& filtre,
-                              const std::atomic<bool>* annule) {
-  Confusions c;
-  // Room for a question per event, at most: the pages never written take no
-  // memory, and the list is never copied into a larger one as it grows.
-  std::vector<Issue> issues;
-  std::size_t evenements = 0;
-  for (const JournalApprenant& j : journaux)
-    if (j.journal != nullptr) evenements += j.journal->reponses.size();
-  issues.reserve(evenements);
-  std::array<StatTon, 25> tons{};
-  for (int k = 1; k <= 24; ++k) tons[static_cast<std::size_t>(k)].ton = k;
-  const auto abandonne = [annule] { return annule != nullptr && annule->load(std::memory_order_relaxed); };
+void CompteurConfusions::debut() {
+  c_ = {};
+  issues_.clear();
+  tons_ = {};
+  for (int k = 1; k <= 24; ++k) tons_[static_cast<std::size_t>(k)].ton = k;
+  parts_.reset();
+  questions_.clear();
+}
 
-  for (std::size_t source = 0; source < journaux.size(); ++source) {
-    const JournalApprenant& j = journaux[source];
-    if (j.journal == nullptr || ecarte(filtre, j)) continue;
-    PartsParentes parts;
-    parts.apprenant = j.apprenant;
-    // A question is its learner's series and number: [series][number] -> its issue + 1 (0: none).
-    std::vector<std::vector<std::uint32_t>> questions(j.journal->series.size());
-    const auto& reponses = j.journal->reponses;
-    for (std::size_t i = 0; i < reponses.size(); ++i) {
-      if (i % 4096 == 4095 && abandonne()) return c;
-      const ReponseLue& r = reponses[i];
-      if (!filtre.garde(r)) continue;
-      ++c.evenements;
-      auto& numeros = questions[static_cast<std::size_t>(r.serie)];
-      const auto numero = static_cast<std::size_t>(r.question);
-      StatTon& t = tons[static_cast<std::size_t>(r.demande)];
-      if (r.genre == GenreEvenement::question) {
-        if (numeros.size() <= numero) numeros.resize(numero + 1);
-        numeros[numero] = static_cast<std::uint32_t>(issues.size() + 1);
-        issues.push_back({r.date, r.demande, 0});
-        ++t.questions;
-        continue;
-      }
-      if (r.genre == GenreEvenement::reecoute) continue;
-      const int colonne = r.genre == GenreEvenement::abandon ? colonneAbandon : r.repondu;
-      if (colonne < 1) continue;
-      ++c.table.n[static_cast<std::size_t>(r.demande)][static_cast<std::size_t>(colonne)];
-      if (r.genre == GenreEvenement::fausse) {
-        const std::size_t rang = rangsParentes[static_cast<std::size_t>(r.demande)][static_cast<std::size_t>(r.repondu)];
-        if (rang < parts.n.size()) ++parts.n[rang];
-      }
-      if (r.genre == GenreEvenement::abandon) ++t.abandons;
-      if (r.genre == GenreEvenement::juste && r.tempsMs >= 0) {
-        ++t.justes;
-        t.sommeTempsMs += r.tempsMs;
-      }
-      // The first answer of its question (one whose question row the filter left out has none here).
-      if (numero < numeros.size() && numeros[numero] != 0) {
-        Issue& q = issues[numeros[numero] - 1];
-        if (q.premiere == 0)
-          q.premiere = r.genre == GenreEvenement::juste ? 1 : r.genre == GenreEvenement::fausse ? 2 : 3;
-      }
+void CompteurConfusions::prevoit(std::size_t evenements) {
+  if (issues_.capacity() < issues_.size() + evenements) issues_.reserve(issues_.size() + evenements);
+}
+
+bool CompteurConfusions::commence(const std::string& apprenant) {
+  finJournal();
+  if (filtre_.apprenant && *filtre_.apprenant != apprenant) return false;
+  parts_.emplace();
+  parts_->apprenant = apprenant;
+  return true;
+}
+
+void CompteurConfusions::finJournal() {
+  if (!parts_) return;
+  for (std::size_t k = 0; k < parts_->n.size(); ++k) c_.classe.n[k] += parts_->n[k];
+  if (parts_->fausses() > 0) c_.parApprenant.push_back(std::move(*parts_));
+  parts_.reset();
+  questions_.clear();
+}
+
+bool CompteurConfusions::ajoute(std::span<const ReponseLue> lignes, const std::atomic<bool>* annule) {
+  if (!parts_) return true;
+  PartsParentes& parts = *parts_;
+  for (const ReponseLue& r : lignes) {
+    if (++depuisRegard_ == 4096) {
+      depuisRegard_ = 0;
+      if (annule != nullptr && annule->load(std::memory_order_relaxed)) return false;
     }
-    for (std::size_t k = 0; k < parts.n.size(); ++k) c.classe.n[k] += parts.n[k];
-    if (parts.fausses() > 0) c.parApprenant.push_back(std::move(parts));
+    if (!filtre_.garde(r)) continue;
+    ++c_.evenements;
+    const auto serie = static_cast<std::size_t>(r.serie);
+    if (questions_.size() <= serie) questions_.resize(serie + 1);
+    auto& numeros = questions_[serie];
+    const auto numero = static_cast<std::size_t>(r.question);
+    StatTon& t = tons_[static_cast<std::size_t>(r.demande)];
+    if (r.genre == GenreEvenement::question) {
+      if (numeros.size() <= numero) numeros.resize(numero + 1);
+      numeros[numero] = static_cast<std::uint32_t>(issues_.size() + 1);
+      issues_.push_back({r.date, r.demande, 0});
+      ++t.questions;
+      continue;
+    }
+    if (r.genre == GenreEvenement::reecoute) continue;
+    const int colonne = r.genre == GenreEvenement::abandon ? colonneAbandon : r.repondu;
+    if (colonne < 1) continue;
+    ++c_.table.n[static_cast<std::size_t>(r.demande)][static_cast<std::size_t>(colonne)];
+    if (r.genre == GenreEvenement::fausse) {
+      const std::size_t rang = rangsParentes[static_cast<std::size_t>(r.demande)][static_cast<std::size_t>(r.repondu)];
+      if (rang < parts.n.size()) ++parts.n[rang];
+    }
+    if (r.genre == GenreEvenement::abandon) ++t.abandons;
+    if (r.genre == GenreEvenement::juste && r.tempsMs >= 0) {
+      ++t.justes;
+      t.sommeTempsMs += r.tempsMs;
+    }
+    // The first answer of its question (one whose question row the filter left out has none here).
+    if (numero < numeros.size() && numeros[numero] != 0) {
+      Issue& q = issues_[numeros[numero] - 1];
+      if (q.premiere == 0)
+        q.premiere = r.genre == GenreEvenement::juste ? 1 : r.genre == GenreEvenement::fausse ? 2 : 3;
+    }
   }
+  return true;
+}
 
+Confusions CompteurConfusions::termine() {
+  finJournal();
+  Confusions c = std::move(c_);
   // First answers, over the whole period and in each half of it.
   std::int64_t premiere = INT64_MAX, derniere = INT64_MIN;
-  for (const Issue& q : issues) {
+  for (const Issue& q : issues_) {
     premiere = std::min(premiere, q.date);
     derniere = std::max(derniere, q.date);
   }
   // No question at all: no period to halve (and the bounds above stay apart).
-  const std::int64_t milieu = issues.empty() ? 0 : premiere + (derniere - premiere) / 2;
+  const std::int64_t milieu = issues_.empty() ? 0 : premiere + (derniere - premiere) / 2;
   std::array<std::array<std::int64_t, 4>, 25> moities{};  // answered and right, first half then second
-  for (const Issue& q : issues) {
+  for (const Issue& q : issues_) {
     if (q.premiere == 0) continue;
-    StatTon& t = tons[static_cast<std::size_t>(q.demande)];
+    StatTon& t = tons_[static_cast<std::size_t>(q.demande)];
     ++t.repondues;
     if (q.premiere == 1) ++t.premiereJuste;
     auto& m = moities[static_cast<std::size_t>(q.demande)];
@@ -141,7 +150,7 @@ Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const F
     if (q.premiere == 1) ++m[base + 1];
   }
   for (int k = 1; k <= 24; ++k) {
-    StatTon& t = tons[static_cast<std::size_t>(k)];
+    StatTon& t = tons_[static_cast<std::size_t>(k)];
     const auto& m = moities[static_cast<std::size_t>(k)];
     t.tauxPremiereMoitie = rapport(static_cast<double>(m[1]), m[0]);
     t.tauxSecondeMoitie = rapport(static_cast<double>(m[3]), m[2]);
@@ -152,7 +161,22 @@ Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const F
     if (ta.has_value() != tb.has_value()) return ta.has_value();
     return ta && *ta < *tb;
   });
+  debut();
   return c;
+}
+
+Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const FiltreReponses& filtre,
+                             const std::atomic<bool>* annule) {
+  CompteurConfusions compteur(filtre);
+  std::size_t evenements = 0;
+  for (const JournalApprenant& j : journaux)
+    if (j.journal != nullptr) evenements += j.journal->reponses.size();
+  compteur.prevoit(evenements);
+  for (const JournalApprenant& j : journaux) {
+    if (j.journal == nullptr || !compteur.commence(j.apprenant)) continue;
+    if (!compteur.ajoute(j.journal->reponses, annule)) break;
+  }
+  return compteur.termine();
 }
 
 std::vector<QuestionListee> questionsDe(std::span<const JournalApprenant> journaux, const FiltreReponses& filtre,

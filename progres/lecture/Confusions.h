@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JournalLu.h"
@@ -69,6 +70,44 @@ struct Confusions {
 // what was counted so far: the caller, who asked for the stop, drops it.
 Confusions calculeConfusions(std::span<const JournalApprenant> journaux, const FiltreReponses& filtre = {},
                              const std::atomic<bool>* annule = nullptr);
+
+// The same counting fed in steps, as the journals are read: each learner's
+// journal in turn, its rows in their order, in as many pieces as come.
+// calculeConfusions is this over journals read whole.
+class CompteurConfusions {
+ public:
+  explicit CompteurConfusions(FiltreReponses filtre) : filtre_(std::move(filtre)) { debut(); }
+  // Room for this many more events, so that the questions' list is not
+  // copied as it grows (pages never written take no memory).
+  void prevoit(std::size_t evenements);
+  // The next learner's journal; false when the filter leaves that learner
+  // out (no rows are then given until the next one).
+  bool commence(const std::string& apprenant);
+  // Rows of the current journal, following those given before. False when
+  // *annule turned true (looked at every 4,096 events): the rest was not counted.
+  bool ajoute(std::span<const ReponseLue> lignes, const std::atomic<bool>* annule = nullptr);
+  // The counts of everything given; the counter is then empty again.
+  Confusions termine();
+
+ private:
+  // The outcome of one question, from its events.
+  struct Issue {
+    std::int64_t date = 0;  // of the question
+    std::int8_t demande = 0;
+    std::int8_t premiere = 0;  // 0 none yet, 1 right, 2 wrong, 3 given up
+  };
+  void debut();
+  void finJournal();
+
+  FiltreReponses filtre_;
+  Confusions c_;
+  std::vector<Issue> issues_;
+  std::array<StatTon, 25> tons_{};
+  std::optional<PartsParentes> parts_;  // the current journal's, while one is given
+  // A question is its learner's series and number: [series][number] -> its issue + 1 (0: none).
+  std::vector<std::vector<std::uint32_t>> questions_;
+  std::uint32_t depuisRegard_ = 0;  // events since *annule was looked at
+};
 
 // The questions behind one cell of the table (answered = colonneAbandon for the give-ups).
 struct QuestionListee {

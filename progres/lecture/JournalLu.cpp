@@ -34,13 +34,13 @@ std::string texteDateJournal(std::int64_t cle, std::int16_t decalage) {
   return texteDateDecalee(DateDecalee::depuisSecondesLocales(cle, decalage));
 }
 
-JournalLu litJournal(const fs::path& chemin, const std::atomic<bool>* annule) {
+JournalLu litJournal(const fs::path& chemin, const std::atomic<bool>* annule, const SuiteLecture& suite) {
   JournalLu j;
-  completeJournal(j, chemin, annule);
+  completeJournal(j, chemin, annule, suite);
   return j;
 }
 
-bool completeJournal(JournalLu& j, const fs::path& chemin, const std::atomic<bool>* annule) {
+bool completeJournal(JournalLu& j, const fs::path& chemin, const std::atomic<bool>* annule, const SuiteLecture& suite) {
   j.erreur.reset();
   j.absent = false;
   if (lisEnteteJournal(chemin).nature == NatureJournal::absent) {
@@ -86,11 +86,13 @@ bool completeJournal(JournalLu& j, const fs::path& chemin, const std::atomic<boo
       if (nouvelle) j.series.push_back(std::move(serie));
       globales.push_back(it->second);
     }
+    const std::size_t debutPart = j.reponses.size();
     for (ReponseLue& l : t.lignes) {
       l.serie = globales[static_cast<std::size_t>(l.serie)];
       j.reponses.push_back(l);
     }
     j.ignorees += t.ignorees;
+    if (suite) suite(j, debutPart);
     return true;
   });
   if (!fini) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -47,10 +48,17 @@ std::optional<std::filesystem::path> journalDe(const std::filesystem::path& fich
 
 // The reading stops early when *annule turns true (looked at every few
 // thousand rows): j is then left as it was and completeJournal returns false.
-JournalLu litJournal(const std::filesystem::path& chemin, const std::atomic<bool>* annule = nullptr);
+// `suite`, when given, is called after each part of the rows is added, with
+// the journal and the rank of the part's first row, so that the rows can be
+// counted while the next ones are read; after an error or a stop they are
+// taken back from j.
+using SuiteLecture = std::function<void(const JournalLu& j, std::size_t premiere)>;
+JournalLu litJournal(const std::filesystem::path& chemin, const std::atomic<bool>* annule = nullptr,
+                     const SuiteLecture& suite = {});
 // Adds the rows written since j was read (the trainer only appends); an
 // error leaves j as it was, with erreur set.
-bool completeJournal(JournalLu& j, const std::filesystem::path& chemin, const std::atomic<bool>* annule = nullptr);
+bool completeJournal(JournalLu& j, const std::filesystem::path& chemin, const std::atomic<bool>* annule = nullptr,
+                     const SuiteLecture& suite = {});
 
 // "2026-03-14T10:05:09+01:00" read back; nothing when it does not read.
 std::optional<DateHeure> dateJournal(std::string_view texte, std::int16_t* decalage = nullptr);
