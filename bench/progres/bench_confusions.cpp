@@ -133,13 +133,18 @@ int vue(const fs::path& journal, int argc, char** argv) {
   const auto t0 = Horloge::now();
   v.montre({{journal, "x"}});
   const bool fini = attendsCalcul(v);
+  // The layout and the paint that follow the new counts, in one go on the window's thread.
+  const auto miseEnPage = Horloge::now();
+  const double miseEnPageProcesseur = processeurMs();
   QApplication::processEvents();
+  const double peintureMs = ms(Horloge::now() - miseEnPage), peintureProcesseurMs = processeurMs() - miseEnPageProcesseur;
   const QImage image = v.grab().toImage();
   const auto t1 = Horloge::now();
   std::printf("vue remplie et dessinée : %.0f ms, %.0f ms de processeur en tout (%lld réponses dans la table) ; plus "
-              "long blocage du fil de la fenêtre %.0f ms (%.0f ms de processeur) ; pic RSS %.1f Mo\n",
+              "long blocage du fil de la fenêtre %.0f ms (%.0f ms de processeur), puis mise en page et dessin %.0f ms "
+              "(%.0f ms de processeur) ; pic RSS %.1f Mo\n",
               ms(t1 - t0), processeurProcessusMs() - p0, static_cast<long long>(v.confusions().table.total()),
-              veille.plusLongMs, veille.plusLongProcesseurMs, picRssMo());
+              veille.plusLongMs, veille.plusLongProcesseurMs, peintureMs, peintureProcesseurMs, picRssMo());
   // One more answer, as the trainer appends it: only the new row is read, everything is counted again.
   {
     JournalOuvert o = ouvreJournalEcriture(journal);
@@ -151,12 +156,16 @@ int vue(const fs::path& journal, int argc, char** argv) {
   const auto t2 = Horloge::now();
   const bool change = v.verifie();
   const bool finiApres = attendsCalcul(v);
+  const auto miseAJour = Horloge::now();
+  const double miseAJourProcesseur = processeurMs();
   QApplication::processEvents();
+  const double repeintureMs = ms(Horloge::now() - miseAJour), repeintureProcesseurMs = processeurMs() - miseAJourProcesseur;
   const QImage apres = v.grab().toImage();
   std::printf("mise à jour après une réponse : %.0f ms, %.0f ms de processeur en tout%s ; plus long blocage du fil de "
-              "la fenêtre %.0f ms (%.0f ms de processeur) ; pic RSS %.1f Mo\n",
+              "la fenêtre %.0f ms (%.0f ms de processeur), puis mise en page et dessin %.0f ms (%.0f ms de processeur) ; "
+              "pic RSS %.1f Mo\n",
               ms(Horloge::now() - t2), processeurProcessusMs() - p2, change ? "" : " (non vue !)", veille.plusLongMs,
-              veille.plusLongProcesseurMs, picRssMo());
+              veille.plusLongProcesseurMs, repeintureMs, repeintureProcesseurMs, picRssMo());
   return image.isNull() || apres.isNull() || !fini || !finiApres ? 1 : 0;
 }
 

@@ -73,7 +73,6 @@ class Lecteur {
         t.abandonnee = true;
         break;
       }
-      t.dernierId = sqlite3_column_int64(s, 9);
       auto l = ligneLue(s);
       if (!l) {
         ++t.ignorees;
@@ -101,7 +100,7 @@ class Lecteur {
     sqlite3_busy_timeout(base_.get(), 1000);
     base_.execute("PRAGMA cache_size = -512");  // read once, in order: a small cache is enough
     requete_.emplace(base_,
-                     "SELECT serie, question, exercice, niveau, ton_demande, evenement, ton_repondu, temps_ms, date, id"
+                     "SELECT serie, question, exercice, niveau, ton_demande, evenement, ton_repondu, temps_ms, date"
                      " FROM reponse WHERE id > ? AND id <= ? ORDER BY id");
     return static_cast<bool>(*requete_);
   }

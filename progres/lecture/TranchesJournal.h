@@ -34,7 +34,6 @@ struct TrancheJournal {
   std::vector<ReponseLue> lignes;   // each row's serie: an index in series below
   std::vector<std::string> series;  // the part's series, in the order they first come
   std::size_t ignorees = 0;         // rows whose values do not read
-  std::int64_t dernierId = 0;       // the last row read, 0 when none
   std::optional<std::string> erreur;
   bool abandonnee = false;  // stopped by *annule
 };
