@@ -120,8 +120,10 @@ std::optional<ResultatCalcul> CalculConfusions::calcule(const DemandeCalcul& d, 
       auto deja = lus_.find(*s.journal);
       if (deja != lus_.end() && deja->second.signature == s.signature) {
         s.lu = deja->second.lu;
-        compteur.prevoit(s.lu->reponses.size());
-        if (compte && enCours) enCours = compteur.ajoute(s.lu->reponses, &annule_);
+        if (compte && enCours) {
+          compteur.prevoit(s.lu->reponses.size());
+          enCours = compteur.ajoute(s.lu->reponses, &annule_);
+        }
       } else if (deja != lus_.end() && !deja->second.lu->erreur && !deja->second.lu->absent &&
                  s.signature.inode == deja->second.signature.inode &&
                  s.signature.taille >= deja->second.signature.taille) {
@@ -130,8 +132,10 @@ std::optional<ResultatCalcul> CalculConfusions::calcule(const DemandeCalcul& d, 
         // (before the request, through the mutex); otherwise into a copy.
         std::shared_ptr<JournalLu> lu = deja->second.lu;
         if (lu.use_count() > 2) lu = std::make_shared<JournalLu>(*lu);  // the map's and this one
-        compteur.prevoit(lu->reponses.capacity());
-        if (compte && enCours) enCours = compteur.ajoute(lu->reponses, &annule_);
+        if (compte && enCours) {
+          compteur.prevoit(lu->reponses.capacity());  // the rows kept and those to come
+          enCours = compteur.ajoute(lu->reponses, &annule_);
+        }
         if (!completeJournal(*lu, *s.journal, &annule_, compte ? suite : SuiteLecture{}) && annule_)
           return std::nullopt;
         lus_[*s.journal] = {s.signature, lu};
