@@ -87,10 +87,8 @@ bool completeJournal(JournalLu& j, const fs::path& chemin, const std::atomic<boo
       globales.push_back(it->second);
     }
     const std::size_t debutPart = j.reponses.size();
-    for (ReponseLue& l : t.lignes) {
-      l.serie = globales[static_cast<std::size_t>(l.serie)];
-      j.reponses.push_back(l);
-    }
+    for (ReponseLue& l : t.lignes) l.serie = globales[static_cast<std::size_t>(l.serie)];
+    j.reponses.insert(j.reponses.end(), t.lignes.begin(), t.lignes.end());
     j.ignorees += t.ignorees;
     if (suite) suite(j, debutPart);
     return true;
