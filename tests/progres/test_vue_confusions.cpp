@@ -2,7 +2,8 @@
 // platform, on journals in a temporary folder: a week of practice as the
 // learner sees it (its picture is kept in the build tree), the counts of the
 // table and a click on a cell, an answer given in the trainer showing within
-// a second, a results file from before the journal, the exports, the
+// a second, a results file from before the journal, the filters (the tables
+// beside the matrix following each new count) and the exports, the
 // accessible names of the cells, and a change of filter while the worker
 // counts.
 #include <gtest/gtest.h>
@@ -46,6 +47,22 @@ QString texte(const VueConfusions& v, int ligne, int colonne) {
 }
 QColor fond(const VueConfusions& v, int ligne, int colonne) {
   return v.modele()->index(ligne, colonne).data(Qt::BackgroundRole).value<QColor>();
+}
+
+// The per-key table and the kinds' table show the latest counts, row for row.
+void tablesSuivent(const VueConfusions& v) {
+  const Confusions& c = v.confusions();
+  ASSERT_EQ(v.tableTons()->rowCount(), static_cast<int>(c.tons.size()));
+  for (std::size_t i = 0; i < c.tons.size(); ++i) {
+    const int l = static_cast<int>(i);
+    EXPECT_EQ(v.tableTons()->item(l, 0)->toolTip(), nomLongTon(c.tons[i].ton)) << l;
+    EXPECT_EQ(v.tableTons()->item(l, 1)->text().toLongLong(), c.tons[i].questions) << l;
+  }
+  const int apprenants = static_cast<int>(c.parApprenant.size());
+  ASSERT_EQ(v.tableParentes()->rowCount(), apprenants + (apprenants != 1 ? 1 : 0));
+  if (apprenants == 1) {
+    EXPECT_EQ(v.tableParentes()->item(0, 0)->text().toStdString(), c.parApprenant[0].apprenant);
+  }
 }
 
 class Vue : public ::testing::Test {
@@ -172,17 +189,22 @@ TEST_F(Vue, TheWindowsFiltersAndExports) {
   const std::int64_t tout = v.confusions().table.total();
   FiltreReponses filtre;
   filtre.filtre.debut = DateHeure{2026, 3, 13, 0, 0, 0}.cle();
+  tablesSuivent(v);
   v.filtre(filtre);
   ASSERT_TRUE(calculFini(v));
   EXPECT_GT(v.confusions().table.total(), 0);
   EXPECT_LT(v.confusions().table.total(), tout);
+  tablesSuivent(v);
   filtre.apprenant = "Bruno";
   v.filtre(filtre);
   ASSERT_TRUE(calculFini(v));
   EXPECT_EQ(v.confusions().table.total(), 0);
   EXPECT_TRUE(v.message()->text().contains("Aucune réponse"));
+  tablesSuivent(v);
   v.filtre({});
   ASSERT_TRUE(calculFini(v));
+  EXPECT_EQ(v.confusions().table.total(), tout);
+  tablesSuivent(v);
   v.enParts()->setChecked(true);
   EXPECT_LE(texte(v, 0, 0).toInt(), 100);
   EXPECT_GT(texte(v, 0, 0).toInt(), 0);
