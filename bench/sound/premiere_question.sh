@@ -11,12 +11,18 @@
 # a sound server kept waiting. Prints each launch's stderr lines about the
 # output, then the onsets of each first question against the click
 # (analyse_premiere).
-# With GEL=N, after the first question the sound server is stopped (SIGSTOP)
-# for N seconds and let go, and 1 s later the question is asked again (the
-# replay button, clicked): analysed as one more launch; no line may say the
-# output was lost.
+# Unless REPONSE=0, 4.5 s after each question's click (its figure has ended)
+# the first answer button is clicked: the success or failure figure is timed
+# against that click as the A is against its own. BORNE (ms, 40 unless set)
+# is the bound the analysis counts the A's and the answer's delays against.
+# With GEL=N the sound server is stopped (SIGSTOP) 0.7 s into each question,
+# while its figure sounds, for N seconds and let go; the recording must then
+# stay silent (nothing stale plays) until, 1 s later, the question is asked
+# again (the replay button, clicked), which is analysed as the launch.
 # Each launch also prints the program's peak memory (VmHWM) as it is ended,
-# with how long after its start (ATTENTE=6: 10 s, with one question played).
+# with how long after its start.
+# SOUNDFONT=PATH: the program sees PATH in place of default-GM.sf2's file, in a
+# private mount namespace of its own (the system's alternative is untouched).
 # With JOURNAL=0 the answers journal is kept from being written (a folder
 # stands at its path: the writer stops at its first event), the case to
 # compare with.
@@ -52,6 +58,14 @@ nettoie() {
 }
 trap nettoie EXIT
 maison_privee
+# The program alone, in its own mount namespace, sees SOUNDFONT over the file
+# default-GM.sf2 resolves to: nothing outside the launch changes.
+LANCE=()
+if [ -n "${SOUNDFONT:-}" ]; then
+  [ -f "$SOUNDFONT" ] || { echo "SOUNDFONT: no file $SOUNDFONT"; exit 1; }
+  LANCE=(unshare -m --propagation private bash -c
+    'mount --bind "$1" "$(readlink -f /usr/share/sounds/sf2/default-GM.sf2)" && exec "${@:2}"' lance "$SOUNDFONT")
+fi
 [ "${JOURNAL:-1}" = 1 ] || mkdir -p "$HOME/Solfegarium/Réponses.sqlite"
 demarre_x 1024x768
 demarre_son
@@ -102,9 +116,22 @@ reference() {
 }
 reference
 clics=()
+# Answers the question asked by the click at QUAND: the pointer onto the first
+# answer button and clicked 4.5 s after that click, when the question's
+# figure (3.3 s, up to 0.5 s more while the soundfont loads) has ended, so
+# that the click is not held.
+repond() {
+  [ "${REPONSE:-1}" = 1 ] || { sleep 4; return; }
+  local question=$QUAND
+  presse va $((x + 82)) $((y + 316))
+  sleep "$(awk -v q="$question" -v t="$(date +%s%N)" 'BEGIN {d = 4.5 - (t - q) / 1e9; print (d > 0 ? d : 0)}')"
+  presse clic
+  clics+=("a$QUAND")
+  sleep 2
+}
 for ((i = 0; i < LAUNCHES; i++)); do
   lance=$(date +%s%N)
-  "$APP" >"$SRV_DIR/app.log" 2>&1 &
+  "${LANCE[@]}" "$APP" >"$SRV_DIR/app.log" 2>&1 &
   APP_PID=$!
   attend 20 une_fenetre || echec "launch $i: no window"
   fenetre=$(fenetres | head -n1)
@@ -114,17 +141,21 @@ for ((i = 0; i < LAUNCHES; i++)); do
   if [ "${TOUCHE:-0}" = 1 ]; then sleep 0.2; presse touche Tab; fi
   sleep "${ATTENTE:-2}"
   if [ "${TOUCHE:-0}" = 1 ]; then presse touche space; else presse clic; fi
-  clics+=("$QUAND")
   echo "launch $((i + 1)): the press took $DUREE µs to reach the X server"
-  sleep 4
-  if [ -n "${GEL:-}" ]; then
+  if [ -z "${GEL:-}" ]; then
+    clics+=("$QUAND")
+    repond
+  else
+    # The server stopped while the question sounds; what it held must not play once it is let go.
+    sleep 0.7
     gele_son; sleep "$GEL"; degele_son
+    clics+=("c$(date +%s%N)")
     sleep 1
     presse va $((x + 49)) $((y + 409))
     presse clic
     clics+=("$QUAND")
-    echo "launch $((i + 1)): asked again $GEL s after the server was stopped (analysed as the next launch)"
-    sleep 4
+    echo "launch $((i + 1)): the question stopped $GEL s by the server, asked again 1 s after (analysed as the launch)"
+    repond
   fi
   pic=$(awk '/^VmHWM:/ {print $2}' "/proc/$APP_PID/status")
   echo "launch $((i + 1)): peak memory $(( pic / 1024 )).$(( pic % 1024 * 10 / 1024 )) MB (VmHWM), $(( ($(date +%s%N) - lance) / 1000000 )) ms after the launch"
@@ -142,4 +173,4 @@ sleep 1
 kill -INT "$REC_PID"; fin=$(date +%s%N); wait "$REC_PID" || true; REC_PID=""
 octets=$(stat -c %s "$SRV_DIR/son.raw")
 echo "recording: $(( octets / 4 * 1000 / 44100 )) ms for $(( (fin - debut_enr) / 1000000 )) ms of wall time"
-"$ANALYSE" "$SRV_DIR/son.raw" 44100 "$fin" "${clics[@]}" "${refs[@]}"
+"$ANALYSE" -b "${BORNE:-40}" "$SRV_DIR/son.raw" 44100 "$fin" "${clics[@]}" "${refs[@]}"
