@@ -4,9 +4,9 @@
 // and the answer figure (success or failure) against the click on an answer.
 // Prints each launch's figures, then how many launches keep the A within
 // the bound (-b MS, 40 by default) of the click, the figure at 1300 +- 10 ms
-// after the A, every gap at 500 +- 10 ms, and the answer figure within the
-// same bound of its click.
-// Usage: analyse_premiere [-b MS] RAW_FLOAT32_MONO RATE END_NS MARK...
+// after the A, every gap at 500 +- 10 ms, and the answer figure within its
+// bound (-r MS, 40 by default) of its click; then the range of each figure.
+// Usage: analyse_premiere [-b MS] [-r MS] RAW_FLOAT32_MONO RATE END_NS MARK...
 // END_NS: the clock reading when the recording's last sample was taken.
 // Each MARK is a clock reading in ns, its first letter saying what it is:
 //   NS    a click on the play or replay button: a question starts
@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "AnalyseSon.h"
@@ -124,6 +125,23 @@ bool calibration(const std::vector<Reference>& refs, double t, double& decalage,
   return true;
 }
 
+// The smallest and largest of a series of figures.
+struct Etendue {
+  double bas = 0, haut = 0;
+  int n = 0;
+  void ajoute(double x) {
+    bas = n == 0 ? x : std::min(bas, x);
+    haut = n == 0 ? x : std::max(haut, x);
+    ++n;
+  }
+  std::string texte() const {
+    char t[64];
+    if (n == 0) return " -";
+    std::snprintf(t, sizeof t, " %+.1f to %+.1f", bas, haut);
+    return t;
+  }
+};
+
 struct Marque {
   char genre;  // 'q' question, 'a' answer, 'r' reference, 'c' server let go
   double t;    // s into the recording
@@ -131,14 +149,14 @@ struct Marque {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double borne = 40;
+  double borne = 40, borneReponse = 40;
   int premier = 1;
-  if (argc > 2 && std::strcmp(argv[1], "-b") == 0) {
-    borne = std::strtod(argv[2], nullptr);
-    premier = 3;
+  while (premier + 1 < argc && (std::strcmp(argv[premier], "-b") == 0 || std::strcmp(argv[premier], "-r") == 0)) {
+    (argv[premier][1] == 'b' ? borne : borneReponse) = std::strtod(argv[premier + 1], nullptr);
+    premier += 2;
   }
   if (argc < premier + 4) {
-    std::fprintf(stderr, "usage: %s [-b MS] RAW RATE END_NS MARK...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [-b MS] [-r MS] RAW RATE END_NS MARK...\n", argv[0]);
     return 2;
   }
   const std::vector<float> son = lis(argv[premier]);
@@ -157,7 +175,8 @@ int main(int argc, char** argv) {
       std::printf("reference at %.3f s: outside the recording\n", t);
       continue;
     }
-    const double a = attaqueApres(son, frequence, t);
+    // Heard within 400 ms of its instant: an answer figure may follow 500 ms after it.
+    const double a = attaque(son, frequence, t - 0.05, t + 0.4);
     if (niveau(son, frequence, a + 0.02) < silence) {
       std::printf("reference %zu: not heard\n", refs.size() + 1);
       continue;
@@ -179,7 +198,7 @@ int main(int argc, char** argv) {
     return (entendu - clic) * 1000 - decalage;
   };
   int lancements = 0, bonsA = 0, bonsFigure = 0, bonsEcarts = 0, reponses = 0, bonnesReponses = 0;
-  double pireA = 0, pireFigure = 0, pireEcart = 0, pireReponse = 0;
+  Etendue retardsA, figures, ecarts, retardsReponse;
   for (std::size_t m = 0; m < marques.size(); ++m) {
     const Marque& q = marques[m];
     if (q.genre == 'c') {
@@ -210,9 +229,9 @@ int main(int argc, char** argv) {
       }
       const double retard = retardCalibre(q.t, a);
       std::printf("          answer figure %6.1f ms after the click (calibrated)%s\n", retard,
-                  retard <= borne ? "" : "   <- out of bounds");
-      bonnesReponses += retard <= borne ? 1 : 0;
-      pireReponse = std::max(pireReponse, retard);
+                  retard <= borneReponse ? "" : "   <- out of bounds");
+      bonnesReponses += retard <= borneReponse ? 1 : 0;
+      retardsReponse.ajoute(retard);
       continue;
     }
     if (q.genre != 'q') continue;
@@ -241,14 +260,14 @@ int main(int argc, char** argv) {
     std::printf("launch %2d: A %6.1f ms after the click", lancements, brut);
     if (calibre) std::printf(" (%6.1f calibrated, offset %+5.1f +- %.1f)", retardA, decalage, doute);
     std::printf("; figure %7.1f ms after the A (%+6.1f); gaps", figure, figure - 1300);
-    pireA = std::max(pireA, retardA);
-    pireFigure = std::max(pireFigure, std::fabs(figure - 1300));
+    retardsA.ajoute(retardA);
+    figures.ajoute(figure - 1300);
     bool ecartsBons = true;
     for (int n = 1; n < 4; ++n) {
       const double ecart = (notes[n] - notes[n - 1]) * 1000;
       std::printf(" %6.1f", ecart);
       ecartsBons = ecartsBons && std::fabs(ecart - 500) <= toleranceEcart;
-      pireEcart = std::max(pireEcart, std::fabs(ecart - 500));
+      ecarts.ajoute(ecart - 500);
     }
     const bool bonA = retardA <= borne, bonneFigure = std::fabs(figure - 1300) <= toleranceFigure;
     std::printf("%s\n", bonA && bonneFigure && ecartsBons ? "" : "   <- out of bounds");
@@ -259,10 +278,9 @@ int main(int argc, char** argv) {
   std::printf("A within %.0f ms: %d of %d; figure at 1300 +- %.0f ms: %d of %d; gaps at 500 +- %.0f ms: %d of %d",
               borne, bonsA, lancements, toleranceFigure, bonsFigure, lancements, toleranceEcart, bonsEcarts,
               lancements);
-  if (reponses > 0) std::printf("; answer figure within %.0f ms: %d of %d", borne, bonnesReponses, reponses);
-  std::printf("\nworst: A %.1f ms after the click%s, figure %+.1f ms off 1300, gap %.1f ms off 500",
-              pireA, refs.empty() ? "" : " (calibrated)", pireFigure, pireEcart);
-  if (reponses > 0) std::printf(", answer figure %.1f ms", pireReponse);
-  std::printf("\n");
+  if (reponses > 0) std::printf("; answer figure within %.0f ms: %d of %d", borneReponse, bonnesReponses, reponses);
+  std::printf("\nranges: A%s ms after the click%s; figure%s ms off 1300; gaps%s ms off 500; answer figure%s ms\n",
+              retardsA.texte().c_str(), refs.empty() ? "" : " (calibrated)", figures.texte().c_str(),
+              ecarts.texte().c_str(), retardsReponse.texte().c_str());
   return 0;
 }

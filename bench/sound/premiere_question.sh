@@ -14,7 +14,9 @@
 # Unless REPONSE=0, 4.5 s after each question's click (its figure has ended)
 # the first answer button is clicked: the success or failure figure is timed
 # against that click as the A is against its own. BORNE (ms, 40 unless set)
-# is the bound the analysis counts the A's and the answer's delays against.
+# and BORNE_REPONSE (the same) are the bounds the analysis counts the A's and
+# the answer's delays against. LOGS=DIR keeps each launch's stderr there, and
+# the recording (son.raw) with its marks (marques.txt) to analyse again.
 # With GEL=N the sound server is stopped (SIGSTOP) 0.7 s into each question,
 # while its figure sounds, for N seconds and let go; the recording must then
 # stay silent (nothing stale plays) until, 1 s later, the question is asked
@@ -33,7 +35,8 @@
 # placed that much early (its reference click is then outside the recording
 # or unheard); the replays after it are placed right.
 # The recording's placement on the clock is calibrated: before the first
-# launch and after each one, clic_reference (found beside ANALYSE) plays a
+# launch, after each one and between each question and its answer,
+# clic_reference (found beside ANALYSE) plays a
 # burst whose instant at the sink it knows from the server's latency, on the
 # clicks' clock; analyse_premiere finds each the way it finds an A, prints
 # its offset, and gives each A's delay less the offset around it.
@@ -123,12 +126,17 @@ clics=()
 repond() {
   [ "${REPONSE:-1}" = 1 ] || { sleep 4; return; }
   local question=$QUAND
+  # A reference click between the question's end and the answer, near both.
+  sleep "$(apres "$question" 3.4)"
+  reference
   presse va $((x + 82)) $((y + 316))
-  sleep "$(awk -v q="$question" -v t="$(date +%s%N)" 'BEGIN {d = 4.5 - (t - q) / 1e9; print (d > 0 ? d : 0)}')"
+  sleep "$(apres "$question" 4.5)"
   presse clic
   clics+=("a$QUAND")
   sleep 2
 }
+# apres NS S: how long to sleep until S seconds after the clock reading NS (0 when past).
+apres() { awk -v q="$1" -v s="$2" -v t="$(date +%s%N)" 'BEGIN {d = s - (t - q) / 1e9; print (d > 0 ? d : 0)}'; }
 for ((i = 0; i < LAUNCHES; i++)); do
   lance=$(date +%s%N)
   "${LANCE[@]}" "$APP" >"$SRV_DIR/app.log" 2>&1 &
@@ -173,4 +181,9 @@ sleep 1
 kill -INT "$REC_PID"; fin=$(date +%s%N); wait "$REC_PID" || true; REC_PID=""
 octets=$(stat -c %s "$SRV_DIR/son.raw")
 echo "recording: $(( octets / 4 * 1000 / 44100 )) ms for $(( (fin - debut_enr) / 1000000 )) ms of wall time"
-"$ANALYSE" -b "${BORNE:-40}" "$SRV_DIR/son.raw" 44100 "$fin" "${clics[@]}" "${refs[@]}"
+marques=("$SRV_DIR/son.raw" 44100 "$fin" "${clics[@]}" "${refs[@]}")
+if [ -n "${LOGS:-}" ]; then  # the recording and its marks kept, to analyse again
+  cp "$SRV_DIR/son.raw" "$LOGS/son.raw"
+  printf '%s\n' "${marques[@]:1}" >"$LOGS/marques.txt"
+fi
+"$ANALYSE" -b "${BORNE:-40}" -r "${BORNE_REPONSE:-40}" "${marques[@]}"
