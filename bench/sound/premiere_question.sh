@@ -61,14 +61,8 @@ nettoie() {
 }
 trap nettoie EXIT
 maison_privee
-# The program alone, in its own mount namespace, sees SOUNDFONT over the file
-# default-GM.sf2 resolves to: nothing outside the launch changes.
-LANCE=()
-if [ -n "${SOUNDFONT:-}" ]; then
-  [ -f "$SOUNDFONT" ] || { echo "SOUNDFONT: no file $SOUNDFONT"; exit 1; }
-  LANCE=(unshare -m --propagation private bash -c
-    'mount --bind "$1" "$(readlink -f /usr/share/sounds/sf2/default-GM.sf2)" && exec "${@:2}"' lance "$SOUNDFONT")
-fi
+source "$(dirname "$0")/police.sh"
+police_lanceur "${SOUNDFONT:-}"
 [ "${JOURNAL:-1}" = 1 ] || mkdir -p "$HOME/Solfegarium/Réponses.sqlite"
 demarre_x 1024x768
 demarre_son
