@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     return (entendu - clic) * 1000 - decalage;
   };
   int lancements = 0, bonsA = 0, bonsFigure = 0, bonsEcarts = 0, reponses = 0, bonnesReponses = 0;
-  Etendue retardsA, figures, ecarts, retardsReponse;
+  Etendue retardsA, retardsBruts, figures, ecarts, retardsReponse;
   for (std::size_t m = 0; m < marques.size(); ++m) {
     const Marque& q = marques[m];
     if (q.genre == 'c') {
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
         continue;
       }
       const double retard = retardCalibre(q.t, a);
-      std::printf("          answer figure %6.1f ms after the click (calibrated)%s\n", retard,
+      std::printf("          answer figure %6.1f ms after the click (%6.1f calibrated)%s\n", (a - q.t) * 1000, retard,
                   retard <= borneReponse ? "" : "   <- out of bounds");
       bonnesReponses += retard <= borneReponse ? 1 : 0;
       retardsReponse.ajoute(retard);
@@ -261,6 +261,7 @@ int main(int argc, char** argv) {
     if (calibre) std::printf(" (%6.1f calibrated, offset %+5.1f +- %.1f)", retardA, decalage, doute);
     std::printf("; figure %7.1f ms after the A (%+6.1f); gaps", figure, figure - 1300);
     retardsA.ajoute(retardA);
+    retardsBruts.ajoute(brut);
     figures.ajoute(figure - 1300);
     bool ecartsBons = true;
     for (int n = 1; n < 4; ++n) {
@@ -279,8 +280,8 @@ int main(int argc, char** argv) {
               borne, bonsA, lancements, toleranceFigure, bonsFigure, lancements, toleranceEcart, bonsEcarts,
               lancements);
   if (reponses > 0) std::printf("; answer figure within %.0f ms: %d of %d", borneReponse, bonnesReponses, reponses);
-  std::printf("\nranges: A%s ms after the click%s; figure%s ms off 1300; gaps%s ms off 500; answer figure%s ms\n",
-              retardsA.texte().c_str(), refs.empty() ? "" : " (calibrated)", figures.texte().c_str(),
+  std::printf("\nranges: A%s ms after the click%s (raw%s); figure%s ms off 1300; gaps%s ms off 500; answer figure%s ms\n",
+              retardsA.texte().c_str(), refs.empty() ? "" : " (calibrated)", retardsBruts.texte().c_str(), figures.texte().c_str(),
               ecarts.texte().c_str(), retardsReponse.texte().c_str());
   return 0;
 }

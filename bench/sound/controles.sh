@@ -101,7 +101,7 @@ for serveur in ${SERVEURS:-pulseaudio pipewire}; do
     echo "(the benchmark failed: $(tail -n1 "$sortie"))"
   grep -E '^(calibration|launch +[0-9]+: A|launch [0-9]+: no sound|launch [0-9]+ said|server let go|A within)' "$sortie" || true
   # Lines per launch, at most one; the sound heard after the restart, one 10 ms window at most.
-  plus=$(grep -oE '^launch [0-9]+ said' "$sortie" | sort | uniq -c | awk 'BEGIN {m = 0} $1 > m {m = $1} END {print m}')
+  plus=$({ grep -oE '^launch [0-9]+ said' "$sortie" || true; } | sort | uniq -c | awk 'BEGIN {m = 0} $1 > m {m = $1} END {print m}')
   entendu=$(sed -n 's/^server let go: \([0-9]*\) ms.*/\1/p' "$sortie" | sort -n | tail -n1)
   f=$(grep -oE 'figure at [^;]*: [0-9]+ of [0-9]+' "$sortie" | grep -oE '[0-9]+ of [0-9]+$' || echo "0 of ?")
   g=$(grep -oE 'gaps at [^;]*: [0-9]+ of [0-9]+' "$sortie" | grep -oE '[0-9]+ of [0-9]+$' || echo "0 of ?")
