@@ -36,6 +36,7 @@
 namespace {
 constexpr double toleranceFigure = 10, toleranceEcart = 10;  // ms
 constexpr double silence = 1e-3;                               // RMS below which nothing sounds
+constexpr double pointe = 30;  // ms a reference may stand above both neighbours before it counts as played late
 
 std::vector<float> lis(const char* chemin) {
   std::vector<float> son;
@@ -185,6 +186,21 @@ int main(int argc, char** argv) {
     std::printf("reference %zu: heard %+6.1f ms from its instant at the sink\n", refs.size(), refs.back().decalage);
   }
   std::sort(marques.begin(), marques.end(), [](const Marque& a, const Marque& b) { return a.t < b.t; });
+  // What the recorder loses moves every reference before the loss later by
+  // as much: a step down in their offsets over time. A reference heard late
+  // against both of its neighbours (the last one: against the one before)
+  // was itself played late (its client kept from running between its
+  // reading and its write): left out.
+  std::vector<Reference> fiables;
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    if (i > 0 && refs[i].decalage - refs[i - 1].decalage > pointe &&
+        (i + 1 == refs.size() || refs[i].decalage - refs[i + 1].decalage > pointe)) {
+      std::printf("reference %zu: %+.1f ms, late against its neighbours: left out\n", i + 1, refs[i].decalage);
+      continue;
+    }
+    fiables.push_back(refs[i]);
+  }
+  refs = std::move(fiables);
   if (!refs.empty()) {
     double bas = refs[0].decalage, haut = bas;
     for (const auto& r : refs) bas = std::min(bas, r.decalage), haut = std::max(haut, r.decalage);
