@@ -2,7 +2,7 @@
 # The sound's other checks, on each server (SERVEURS="pulseaudio pipewire"
 # unless set), each with its figures and a verdict:
 #  - gel: the first-question benchmark (premiere_question.sh, beside this
-#    script) with GEL=5, GELS launches (3 unless set): the server stopped
+#    script) with GEL=5, GELS runs of one launch (3 unless set): the server stopped
 #    with SIGSTOP for 5 s while a question sounds, then SIGCONT. At most one
 #    line about the output per launch, nothing heard between the server's
 #    restart and the next question (up to one 10 ms window: what the sink
@@ -18,12 +18,14 @@
 #    from 12 s after the question's end (the stream corks after 10 s of
 #    silence), its processor time over 20 s, every thread's, from
 #    /proc/PID/task/*/schedstat (ns): at most 0.5 % of a core.
+# CONTROLES="gel redemarrage repos" (all unless set) chooses the checks.
 # Usage: controles.sh PROGRAM ANALYSE INJECTE SOURCE_DIR
 set -euo pipefail
 APP=$1 ANALYSE=$2 INJECTE=$3 SOURCES=$4
 ICI=$(cd "$(dirname "$0")" && pwd)
 declare -A FICHIER=([TimGM6mb]=/usr/share/sounds/sf2/TimGM6mb.sf2 [FluidR3_GM]=/usr/share/sounds/sf2/FluidR3_GM.sf2)
 RESUME=()
+choisi() { [[ " ${CONTROLES:-gel redemarrage repos} " == *" $1 "* ]]; }
 note() { RESUME+=("$(printf '%-11s %-10s %-10s | %-4s | %s' "$1" "$2" "$3" "$4" "$5")"); }
 
 # One run of the program under its own servers, in a subshell so that each
@@ -94,28 +96,39 @@ repos() {  # SOUNDFONT
 }
 
 for serveur in ${SERVEURS:-pulseaudio pipewire}; do
+  if choisi gel; then
   echo "=== $serveur: the server stopped 5 s while a question sounds (GEL=5), $(date -u +%H:%M:%S) UTC, load $(cut -d' ' -f1-3 /proc/loadavg)"
-  sortie=$(mktemp)
-  env LOAD=0 REPONSE=0 GEL=5 SERVEUR="$serveur" \
-    bash "$ICI/premiere_question.sh" "$APP" "$ANALYSE" "$INJECTE" "$SOURCES" "${GELS:-3}" >"$sortie" 2>&1 ||
-    echo "(the benchmark failed: $(tail -n1 "$sortie"))"
-  grep -E '^(calibration|launch +[0-9]+: A|launch [0-9]+: no sound|launch [0-9]+ said|server let go|A within)' "$sortie" || true
-  # Lines per launch, at most one; the sound heard after the restart, one 10 ms window at most.
-  plus=$({ grep -oE '^launch [0-9]+ said' "$sortie" || true; } | sort | uniq -c | awk 'BEGIN {m = 0} $1 > m {m = $1} END {print m}')
-  entendu=$(sed -n 's/^server let go: \([0-9]*\) ms.*/\1/p' "$sortie" | sort -n | tail -n1)
-  f=$(grep -oE 'figure at [^;]*: [0-9]+ of [0-9]+' "$sortie" | grep -oE '[0-9]+ of [0-9]+$' || echo "0 of ?")
-  g=$(grep -oE 'gaps at [^;]*: [0-9]+ of [0-9]+' "$sortie" | grep -oE '[0-9]+ of [0-9]+$' || echo "0 of ?")
+  # One launch a run: PipeWire's recording lacks the time its graph stood
+  # stopped, which places everything before a stop that much early.
+  plus=0 entendu=0 bons=0 tours=${GELS:-3}
+  for ((k = 1; k <= tours; k++)); do
+    sortie=$(mktemp)
+    env LOAD=0 REPONSE=0 GEL=5 SERVEUR="$serveur" \
+      bash "$ICI/premiere_question.sh" "$APP" "$ANALYSE" "$INJECTE" "$SOURCES" 1 >"$sortie" 2>&1 ||
+      echo "(the benchmark failed: $(tail -n1 "$sortie"))"
+    grep -E '^(calibration|launch +[0-9]+: (A|no sound|the click)|launch [0-9]+ said|server let go)' "$sortie" |
+      sed "s/^/run $k: /" || true
+    n=$(grep -c ' said: ' "$sortie" || true)
+    e=$(sed -n 's/^server let go: \([0-9]*\) ms.*/\1/p' "$sortie" | head -n1)
+    [ "$n" -le "$plus" ] || plus=$n
+    [ "${e:-999}" -le "$entendu" ] || entendu=${e:-999}
+    grep -qE 'figure at [^;]*: 1 of 1; gaps at [^;]*: 1 of 1' "$sortie" && bons=$((bons + 1))
+    rm -f "$sortie"
+  done
   v=oui
-  [ "$plus" -le 1 ] && [ "${entendu:-999}" -le 10 ] && [ "${f% of *}" = "${f#* of }" ] && [ "${g% of *}" = "${g#* of }" ] || v=NON
-  note gel "$serveur" - "$v" "lines per launch at most $plus; heard after the restart at most ${entendu:-?} ms; next question: figure $f, gaps $g"
-  rm -f "$sortie"
+  [ "$plus" -le 1 ] && [ "$entendu" -le 10 ] && [ "$bons" -eq "$tours" ] || v=NON
+  note gel "$serveur" - "$v" "lines a run at most $plus; heard after the restart at most $entendu ms; next question on its grid in $bons of $tours"
+  fi
 
+  if choisi redemarrage; then
   echo "=== $serveur: the server restarted between two questions"
   sortie=$(sous_serveurs "$serveur" redemarrage 2>&1) || true
   echo "$sortie"
   a=$(sed -n 's/^launch  1: A *\([0-9.]*\) ms after the click.*/\1/p' <<<"$sortie")
   note redemarrage "$serveur" - "$([ -n "$a" ] && echo oui || echo NON)" "next question: A ${a:-not heard} ms after the click (uncalibrated)"
+  fi
 
+  choisi repos || continue
   for police in ${POLICES:-TimGM6mb FluidR3_GM}; do
     echo "=== $serveur, $police: peak memory 10 s after the start, idle once corked"
     sortie=$(sous_serveurs "$serveur" repos "${FICHIER[$police]}" 2>&1) || true

@@ -31,9 +31,10 @@
 # With SERVEUR=pipewire the sound goes to PipeWire's PulseAudio server
 # instead (tests/e2e/serveurs.sh; its own session manager suspends idle
 # sinks). Its null sink never plays the time its graph stood stopped: with
-# GEL the recording lacks those seconds, and each question before a stop is
+# GEL the recording lacks those seconds, and everything before a stop is
 # placed that much early (its reference click is then outside the recording
-# or unheard); the replays after it are placed right.
+# or unheard): only what follows the last stop is placed right, so run GEL
+# there one launch at a time (controles.sh does).
 # The recording's placement on the clock is calibrated: before the first
 # launch, after each one and between each question and its answer,
 # clic_reference (found beside ANALYSE) plays a
