@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The soundfont the program sees, for the sound benchmarks: source this file.
 # After police_lanceur PATH, "${LANCE[@]}" PROGRAM runs PROGRAM in a private
 # mount namespace of its own where PATH is bound over the file
