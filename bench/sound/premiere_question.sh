@@ -11,23 +11,33 @@
 # a sound server kept waiting. Prints each launch's stderr lines about the
 # output, then the onsets of each first question against the click
 # (analyse_premiere).
-# With GEL=N, after the first question the sound server is stopped (SIGSTOP)
-# for N seconds and let go, and 1 s later the question is asked again (the
-# replay button, clicked): analysed as one more launch; no line may say the
-# output was lost.
+# Unless REPONSE=0, 4.5 s after each question's click (its figure has ended)
+# the first answer button is clicked: the success or failure figure is timed
+# against that click as the A is against its own. BORNE (ms, 40 unless set)
+# and BORNE_REPONSE (the same) are the bounds the analysis counts the A's and
+# the answer's delays against. LOGS=DIR keeps each launch's stderr there, and
+# the recording (son.raw) with its marks (marques.txt) to analyse again.
+# With GEL=N the sound server is stopped (SIGSTOP) 0.7 s into each question,
+# while its figure sounds, for N seconds and let go; the recording must then
+# stay silent (nothing stale plays) until, 1 s later, the question is asked
+# again (the replay button, clicked), which is analysed as the launch.
 # Each launch also prints the program's peak memory (VmHWM) as it is ended,
-# with how long after its start (ATTENTE=6: 10 s, with one question played).
+# with how long after its start.
+# SOUNDFONT=PATH: the program sees PATH in place of default-GM.sf2's file, in a
+# private mount namespace of its own (the system's alternative is untouched).
 # With JOURNAL=0 the answers journal is kept from being written (a folder
 # stands at its path: the writer stops at its first event), the case to
 # compare with.
 # With SERVEUR=pipewire the sound goes to PipeWire's PulseAudio server
 # instead (tests/e2e/serveurs.sh; its own session manager suspends idle
 # sinks). Its null sink never plays the time its graph stood stopped: with
-# GEL the recording lacks those seconds, and each question before a stop is
+# GEL the recording lacks those seconds, and everything before a stop is
 # placed that much early (its reference click is then outside the recording
-# or unheard); the replays after it are placed right.
+# or unheard): only what follows the last stop is placed right, so run GEL
+# there one launch at a time (controles.sh does).
 # The recording's placement on the clock is calibrated: before the first
-# launch and after each one, clic_reference (found beside ANALYSE) plays a
+# launch, after each one and between each question and its answer,
+# clic_reference (found beside ANALYSE) plays a
 # burst whose instant at the sink it knows from the server's latency, on the
 # clicks' clock; analyse_premiere finds each the way it finds an A, prints
 # its offset, and gives each A's delay less the offset around it.
@@ -52,6 +62,8 @@ nettoie() {
 }
 trap nettoie EXIT
 maison_privee
+source "$(dirname "$0")/police.sh"
+police_lanceur "${SOUNDFONT:-}"
 [ "${JOURNAL:-1}" = 1 ] || mkdir -p "$HOME/Solfegarium/Réponses.sqlite"
 demarre_x 1024x768
 demarre_son
@@ -102,9 +114,27 @@ reference() {
 }
 reference
 clics=()
+# Answers the question asked by the click at QUAND: the pointer onto the first
+# answer button and clicked 4.5 s after that click, when the question's
+# figure (3.3 s, up to 0.5 s more while the soundfont loads) has ended, so
+# that the click is not held.
+repond() {
+  [ "${REPONSE:-1}" = 1 ] || { sleep 4; return; }
+  local question=$QUAND
+  # A reference click between the question's end and the answer, near both.
+  sleep "$(apres "$question" 3.4)"
+  reference
+  presse va $((x + 82)) $((y + 316))
+  sleep "$(apres "$question" 4.5)"
+  presse clic
+  clics+=("a$QUAND")
+  sleep 2
+}
+# apres NS S: how long to sleep until S seconds after the clock reading NS (0 when past).
+apres() { awk -v q="$1" -v s="$2" -v t="$(date +%s%N)" 'BEGIN {d = s - (t - q) / 1e9; print (d > 0 ? d : 0)}'; }
 for ((i = 0; i < LAUNCHES; i++)); do
   lance=$(date +%s%N)
-  "$APP" >"$SRV_DIR/app.log" 2>&1 &
+  "${LANCE[@]}" "$APP" >"$SRV_DIR/app.log" 2>&1 &
   APP_PID=$!
   attend 20 une_fenetre || echec "launch $i: no window"
   fenetre=$(fenetres | head -n1)
@@ -114,17 +144,21 @@ for ((i = 0; i < LAUNCHES; i++)); do
   if [ "${TOUCHE:-0}" = 1 ]; then sleep 0.2; presse touche Tab; fi
   sleep "${ATTENTE:-2}"
   if [ "${TOUCHE:-0}" = 1 ]; then presse touche space; else presse clic; fi
-  clics+=("$QUAND")
   echo "launch $((i + 1)): the press took $DUREE µs to reach the X server"
-  sleep 4
-  if [ -n "${GEL:-}" ]; then
+  if [ -z "${GEL:-}" ]; then
+    clics+=("$QUAND")
+    repond
+  else
+    # The server stopped while the question sounds; what it held must not play once it is let go.
+    sleep 0.7
     gele_son; sleep "$GEL"; degele_son
+    clics+=("c$(date +%s%N)")
     sleep 1
     presse va $((x + 49)) $((y + 409))
     presse clic
     clics+=("$QUAND")
-    echo "launch $((i + 1)): asked again $GEL s after the server was stopped (analysed as the next launch)"
-    sleep 4
+    echo "launch $((i + 1)): the question stopped $GEL s by the server, asked again 1 s after (analysed as the launch)"
+    repond
   fi
   pic=$(awk '/^VmHWM:/ {print $2}' "/proc/$APP_PID/status")
   echo "launch $((i + 1)): peak memory $(( pic / 1024 )).$(( pic % 1024 * 10 / 1024 )) MB (VmHWM), $(( ($(date +%s%N) - lance) / 1000000 )) ms after the launch"
@@ -142,4 +176,9 @@ sleep 1
 kill -INT "$REC_PID"; fin=$(date +%s%N); wait "$REC_PID" || true; REC_PID=""
 octets=$(stat -c %s "$SRV_DIR/son.raw")
 echo "recording: $(( octets / 4 * 1000 / 44100 )) ms for $(( (fin - debut_enr) / 1000000 )) ms of wall time"
-"$ANALYSE" "$SRV_DIR/son.raw" 44100 "$fin" "${clics[@]}" "${refs[@]}"
+marques=("$SRV_DIR/son.raw" 44100 "$fin" "${clics[@]}" "${refs[@]}")
+if [ -n "${LOGS:-}" ]; then  # the recording and its marks kept, to analyse again
+  cp "$SRV_DIR/son.raw" "$LOGS/son.raw"
+  printf '%s\n' "${marques[@]:1}" >"$LOGS/marques.txt"
+fi
+"$ANALYSE" -b "${BORNE:-40}" -r "${BORNE_REPONSE:-40}" "${marques[@]}"
