@@ -1,19 +1,19 @@
 #include "ChargeurSoundfont.h"
 
-#include <fluidsynth.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "Diagnostic.h"
+#include "FonctionsFluide.h"
 #include "Portillon.h"
 #include "RelaisBibliotheques.h"
 
 ChargeurSoundfont::~ChargeurSoundfont() {
   attendFin();
-  if (synth_ != nullptr) delete_fluid_synth(synth_);
-  if (settings_ != nullptr) delete_fluid_settings(settings_);
+  if (synth_ != nullptr) fluide().delete_fluid_synth(synth_);
+  if (settings_ != nullptr) fluide().delete_fluid_settings(settings_);
 }
 
 void ChargeurSoundfont::attendFin() {
@@ -23,26 +23,26 @@ void ChargeurSoundfont::attendFin() {
 bool ChargeurSoundfont::prepare(Diagnostic& diag) {
   const std::string etape = "soundfont " + r_.soundfont;
   diag.etape(etape);
-  settings_ = new_fluid_settings();
+  settings_ = fluide().new_fluid_settings();
   if (settings_ == nullptr) {
     diag.echecAvecMessages("FluidSynth", "réglages non créés");
     return false;
   }
-  fluid_settings_setnum(settings_, "synth.sample-rate", r_.frequence);
-  fluid_settings_setnum(settings_, "synth.gain", r_.gain);
-  fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+  fluide().fluid_settings_setnum(settings_, "synth.sample-rate", r_.frequence);
+  fluide().fluid_settings_setnum(settings_, "synth.gain", r_.gain);
+  fluide().fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
   // 64 voices, not 256: a four-note chord takes eight (stereo samples), and
   // past 64 the oldest released tails give way first.
-  fluid_settings_setint(settings_, "synth.polyphony", 64);
-  fluid_settings_setint(settings_, "audio.period-size", r_.taillePeriode());
-  fluid_settings_setint(settings_, "audio.periods", r_.periodes);
+  fluide().fluid_settings_setint(settings_, "synth.polyphony", 64);
+  fluide().fluid_settings_setint(settings_, "audio.period-size", r_.taillePeriode());
+  fluide().fluid_settings_setint(settings_, "audio.periods", r_.periodes);
   // Only a SoundFont file: FluidSynth hands anything else to its DLS loader,
   // which complains about a file that is neither.
   if (access(r_.soundfont.c_str(), R_OK) != 0) {
     diag.echecAvecMessages(etape, std::strerror(errno));
     return false;
   }
-  if (fluid_is_soundfont(r_.soundfont.c_str()) == 0) {
+  if (fluide().fluid_is_soundfont(r_.soundfont.c_str()) == 0) {
     diag.echecAvecMessages(etape, "pas un fichier SoundFont");
     return false;
   }
@@ -51,7 +51,7 @@ bool ChargeurSoundfont::prepare(Diagnostic& diag) {
 }
 
 bool ChargeurSoundfont::charge(Diagnostic& diag) {
-  synth_ = new_fluid_synth(settings_);
+  synth_ = fluide().new_fluid_synth(settings_);
   if (synth_ == nullptr) {
     diag.echecAvecMessages("FluidSynth", "synthétiseur non créé");
     return false;
@@ -60,8 +60,8 @@ bool ChargeurSoundfont::charge(Diagnostic& diag) {
   // with dynamic loading read the samples of each (the drum kit on channel
   // 10): the program plays the piano on channel 1 only, so only its samples
   // are read.
-  const int id = fluid_synth_sfload(synth_, r_.soundfont.c_str(), 0);
-  const bool ok = id != FLUID_FAILED && fluid_synth_program_select(synth_, 0, id, 0, 0) == FLUID_OK;
+  const int id = fluide().fluid_synth_sfload(synth_, r_.soundfont.c_str(), 0);
+  const bool ok = id != FLUID_FAILED && fluide().fluid_synth_program_select(synth_, 0, id, 0, 0) == FLUID_OK;
   if (!ok) diag.echecAvecMessages("soundfont " + r_.soundfont, "chargement refusé");
   diag.oublieMessages();
   // From now on what renders goes through the synthesiser: the load, which

@@ -1,37 +1,37 @@
 #include "FluxPulse.h"
 
-#include <pulse/pulseaudio.h>
-
 #include <algorithm>
 #include <utility>
+
+#include "FonctionsPulse.h"
 
 FluxPulse::FluxPulse(Horloge horloge, Reglages r) : horloge_(std::move(horloge)), r_(r) {}
 
 FluxPulse::~FluxPulse() {
   if (boucle_ == nullptr) return;
-  pa_threaded_mainloop_lock(boucle_);
+  pulse().pa_threaded_mainloop_lock(boucle_);
   if (minuterie_ != nullptr) {
-    pa_threaded_mainloop_get_api(boucle_)->time_free(minuterie_);
+    pulse().pa_threaded_mainloop_get_api(boucle_)->time_free(minuterie_);
     minuterie_ = nullptr;
   }
   if (flux_ != nullptr) {
-    pa_stream_set_state_callback(flux_, nullptr, nullptr);
-    pa_stream_set_write_callback(flux_, nullptr, nullptr);
-    pa_stream_set_underflow_callback(flux_, nullptr, nullptr);
-    pa_stream_set_latency_update_callback(flux_, nullptr, nullptr);
-    pa_stream_disconnect(flux_);
-    pa_stream_unref(flux_);
+    pulse().pa_stream_set_state_callback(flux_, nullptr, nullptr);
+    pulse().pa_stream_set_write_callback(flux_, nullptr, nullptr);
+    pulse().pa_stream_set_underflow_callback(flux_, nullptr, nullptr);
+    pulse().pa_stream_set_latency_update_callback(flux_, nullptr, nullptr);
+    pulse().pa_stream_disconnect(flux_);
+    pulse().pa_stream_unref(flux_);
     flux_ = nullptr;
   }
   if (contexte_ != nullptr) {
-    pa_context_set_state_callback(contexte_, nullptr, nullptr);
-    pa_context_disconnect(contexte_);
-    pa_context_unref(contexte_);
+    pulse().pa_context_set_state_callback(contexte_, nullptr, nullptr);
+    pulse().pa_context_disconnect(contexte_);
+    pulse().pa_context_unref(contexte_);
     contexte_ = nullptr;
   }
-  pa_threaded_mainloop_unlock(boucle_);
-  pa_threaded_mainloop_stop(boucle_);  // its thread is joined: no callback after this
-  pa_threaded_mainloop_free(boucle_);
+  pulse().pa_threaded_mainloop_unlock(boucle_);
+  pulse().pa_threaded_mainloop_stop(boucle_);  // its thread is joined: no callback after this
+  pulse().pa_threaded_mainloop_free(boucle_);
 }
 
 void FluxPulse::signale() {
@@ -50,22 +50,27 @@ void FluxPulse::perte(const std::string& raison) {
 
 bool FluxPulse::ouvre(std::chrono::nanoseconds borne, std::string& raison) {
   demande_ = horloge_().count();
-  boucle_ = pa_threaded_mainloop_new();
+  // The library first (loaded here on the first call): without it, no stream.
+  if (const ChargementPulse& bibliotheque = chargementPulse(); !bibliotheque) {
+    raison = bibliotheque.pourquoi;
+    return false;
+  }
+  boucle_ = pulse().pa_threaded_mainloop_new();
   if (boucle_ == nullptr) {
     raison = "boucle PulseAudio non créée";
     return false;
   }
-  contexte_ = pa_context_new(pa_threaded_mainloop_get_api(boucle_), "tonalites");
+  contexte_ = pulse().pa_context_new(pulse().pa_threaded_mainloop_get_api(boucle_), "tonalites");
   if (contexte_ == nullptr) {
     raison = "contexte PulseAudio non créé";
     return false;
   }
-  pa_context_set_state_callback(contexte_, &FluxPulse::rappelContexte, this);
-  if (pa_context_connect(contexte_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-    raison = pa_strerror(pa_context_errno(contexte_));
+  pulse().pa_context_set_state_callback(contexte_, &FluxPulse::rappelContexte, this);
+  if (pulse().pa_context_connect(contexte_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    raison = pulse().pa_strerror(pulse().pa_context_errno(contexte_));
     return false;
   }
-  if (pa_threaded_mainloop_start(boucle_) < 0) {
+  if (pulse().pa_threaded_mainloop_start(boucle_) < 0) {
     raison = "boucle PulseAudio non démarrée";
     return false;
   }
@@ -78,13 +83,13 @@ bool FluxPulse::ouvre(std::chrono::nanoseconds borne, std::string& raison) {
 
 void FluxPulse::rappelContexte(pa_context* c, void* u) {
   auto* f = static_cast<FluxPulse*>(u);
-  switch (pa_context_get_state(c)) {
+  switch (pulse().pa_context_get_state(c)) {
     case PA_CONTEXT_READY:
       f->creeFlux();
       break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-      f->perte(pa_strerror(pa_context_errno(c)));
+      f->perte(pulse().pa_strerror(pulse().pa_context_errno(c)));
       break;
     default:
       break;
@@ -96,18 +101,18 @@ void FluxPulse::creeFlux() {
   format.format = PA_SAMPLE_FLOAT32NE;
   format.rate = static_cast<std::uint32_t>(r_.frequence);
   format.channels = 2;
-  flux_ = pa_stream_new(contexte_, "tonalites", &format, nullptr);
+  flux_ = pulse().pa_stream_new(contexte_, "tonalites", &format, nullptr);
   if (flux_ == nullptr) {
-    perte(pa_strerror(pa_context_errno(contexte_)));
+    perte(pulse().pa_strerror(pulse().pa_context_errno(contexte_)));
     return;
   }
-  pa_stream_set_state_callback(flux_, &FluxPulse::rappelFlux, this);
-  pa_stream_set_write_callback(flux_, &FluxPulse::rappelEcriture, this);
-  pa_stream_set_underflow_callback(flux_, &FluxPulse::rappelSousAlim, this);
-  pa_stream_set_latency_update_callback(flux_, &FluxPulse::rappelLatence, this);
+  pulse().pa_stream_set_state_callback(flux_, &FluxPulse::rappelFlux, this);
+  pulse().pa_stream_set_write_callback(flux_, &FluxPulse::rappelEcriture, this);
+  pulse().pa_stream_set_underflow_callback(flux_, &FluxPulse::rappelSousAlim, this);
+  pulse().pa_stream_set_latency_update_callback(flux_, &FluxPulse::rappelLatence, this);
   pa_buffer_attr tampon{};
   tampon.maxlength = maxOctets;
-  tampon.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(r_.cible.count()), &format));
+  tampon.tlength = static_cast<std::uint32_t>(pulse().pa_usec_to_bytes(static_cast<pa_usec_t>(r_.cible.count()), &format));
   // No prebuffering: after an underrun the server plays on and drops what
   // comes too late, so the rest of a figure keeps its time instead of
   // waiting for the buffer to fill again.
@@ -115,23 +120,23 @@ void FluxPulse::creeFlux() {
   tampon.minreq = static_cast<std::uint32_t>(-1);
   tampon.fragsize = static_cast<std::uint32_t>(-1);
   const auto options = static_cast<pa_stream_flags_t>(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
-  if (pa_stream_connect_playback(flux_, nullptr, &tampon, options, nullptr, nullptr) < 0)
-    perte(pa_strerror(pa_context_errno(contexte_)));
+  if (pulse().pa_stream_connect_playback(flux_, nullptr, &tampon, options, nullptr, nullptr) < 0)
+    perte(pulse().pa_strerror(pulse().pa_context_errno(contexte_)));
 }
 
 void FluxPulse::rappelFlux(pa_stream* s, void* u) {
   auto* f = static_cast<FluxPulse*>(u);
-  switch (pa_stream_get_state(s)) {
+  switch (pulse().pa_stream_get_state(s)) {
     case PA_STREAM_READY:
       if (f->minuterie_ == nullptr)
-        f->minuterie_ = pa_context_rttime_new(f->contexte_, pa_rtclock_now() + std::chrono::microseconds(releve).count(),
+        f->minuterie_ = pulse().pa_context_rttime_new(f->contexte_, pulse().pa_rtclock_now() + std::chrono::microseconds(releve).count(),
                                               &FluxPulse::rappelMinuterie, f);
       f->pret_ = true;
       f->signale();
       break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
-      f->perte(pa_strerror(pa_context_errno(pa_stream_get_context(s))));
+      f->perte(pulse().pa_strerror(pulse().pa_context_errno(pulse().pa_stream_get_context(s))));
       break;
     default:
       break;
@@ -149,14 +154,14 @@ void FluxPulse::rappelEcriture(pa_stream* s, std::size_t n, void* u) {
   while (n >= static_cast<std::size_t>(octetsParTrame)) {
     void* donnees = nullptr;
     std::size_t taille = n;
-    if (pa_stream_begin_write(s, &donnees, &taille) < 0 || donnees == nullptr) break;
+    if (pulse().pa_stream_begin_write(s, &donnees, &taille) < 0 || donnees == nullptr) break;
     taille -= taille % octetsParTrame;
     if (taille == 0) {
-      pa_stream_cancel_write(s);
+      pulse().pa_stream_cancel_write(s);
       break;
     }
     std::fill_n(static_cast<float*>(donnees), taille / sizeof(float), 0.0f);
-    if (pa_stream_write(s, donnees, taille, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
+    if (pulse().pa_stream_write(s, donnees, taille, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
     ecrites += static_cast<std::int64_t>(taille) / octetsParTrame;
     n -= taille;
   }
@@ -172,14 +177,14 @@ void FluxPulse::rappelSousAlim(pa_stream* s, void* u) {
 
 void FluxPulse::rappelMinuterie(pa_mainloop_api*, pa_time_event* e, const struct timeval*, void* u) {
   auto* f = static_cast<FluxPulse*>(u);
-  if (f->flux_ == nullptr || pa_stream_get_state(f->flux_) != PA_STREAM_READY || pa_stream_is_corked(f->flux_) == 1)
+  if (f->flux_ == nullptr || pulse().pa_stream_get_state(f->flux_) != PA_STREAM_READY || pulse().pa_stream_is_corked(f->flux_) == 1)
     return;  // corked: no wake-up until reveil
   f->rafraichit(f->flux_);
-  pa_context_rttime_restart(f->contexte_, e, pa_rtclock_now() + std::chrono::microseconds(releve).count());
+  pulse().pa_context_rttime_restart(f->contexte_, e, pulse().pa_rtclock_now() + std::chrono::microseconds(releve).count());
 }
 
 void FluxPulse::rafraichit(pa_stream* s) {
-  if (pa_operation* o = pa_stream_update_timing_info(s, &FluxPulse::rappelHorloge, this)) pa_operation_unref(o);
+  if (pa_operation* o = pulse().pa_stream_update_timing_info(s, &FluxPulse::rappelHorloge, this)) pulse().pa_operation_unref(o);
 }
 
 void FluxPulse::rappelHorloge(pa_stream*, int, void*) {}
@@ -189,7 +194,7 @@ void FluxPulse::rappelHorloge(pa_stream*, int, void*) {}
 // to its write index, and marks it unreliable when a seek came meanwhile.
 void FluxPulse::rappelLatence(pa_stream* s, void* u) {
   auto* f = static_cast<FluxPulse*>(u);
-  const pa_timing_info* ti = pa_stream_get_timing_info(s);
+  const pa_timing_info* ti = pulse().pa_stream_get_timing_info(s);
   if (ti == nullptr || ti->read_index_corrupt != 0) return;
   const std::int64_t lue = ti->read_index / octetsParTrame;
   if (lue != f->lueVue_) {
@@ -201,7 +206,7 @@ void FluxPulse::rappelLatence(pa_stream* s, void* u) {
   e.debutFigure = ti->write_index / octetsParTrame - f->depuisFigure_.load();
   // The frame heard when the report was made: read, less what the sink holds.
   e.entendue = static_cast<double>(lue) - static_cast<double>(ti->sink_usec) * f->r_.frequence / 1e6;
-  e.quand = (f->horloge_() - std::chrono::microseconds(pa_timeval_age(&ti->timestamp))).count();
+  e.quand = (f->horloge_() - std::chrono::microseconds(pulse().pa_timeval_age(&ti->timestamp))).count();
   e.joue = ti->playing != 0;
   std::lock_guard<std::mutex> l(f->verrouEcoute_);
   f->ecoute_ = e;
@@ -219,14 +224,14 @@ bool FluxPulse::ecrit(const float* entrelace, int trames, bool debut, bool fin) 
   if (boucle_ == nullptr || trames < 0) return false;
   const std::size_t taille = static_cast<std::size_t>(trames) * octetsParTrame;
   bool ok = false;
-  pa_threaded_mainloop_lock(boucle_);
-  if (flux_ != nullptr && pa_stream_get_state(flux_) == PA_STREAM_READY &&
+  pulse().pa_threaded_mainloop_lock(boucle_);
+  if (flux_ != nullptr && pulse().pa_stream_get_state(flux_) == PA_STREAM_READY &&
       (debut ? 0 : depuisFigure_.load() * octetsParTrame) + static_cast<std::int64_t>(taille) <= maxOctets) {
     // The server keeps what lies past its write index after a seek: dropped
     // first, so that nothing of the former figure can play after this one.
     if (debut)
-      if (pa_operation* o = pa_stream_flush(flux_, nullptr, nullptr)) pa_operation_unref(o);
-    ok = taille == 0 || pa_stream_write(flux_, entrelace, taille, nullptr, 0,
+      if (pa_operation* o = pulse().pa_stream_flush(flux_, nullptr, nullptr)) pulse().pa_operation_unref(o);
+    ok = taille == 0 || pulse().pa_stream_write(flux_, entrelace, taille, nullptr, 0,
                                         debut ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE) == 0;
     if (ok && debut) {
       depuisFigure_ = 0;
@@ -240,39 +245,39 @@ bool FluxPulse::ecrit(const float* entrelace, int trames, bool debut, bool fin) 
     }
   }
   figureEnCours_ = ok && !fin;
-  pa_threaded_mainloop_unlock(boucle_);
+  pulse().pa_threaded_mainloop_unlock(boucle_);
   return ok;
 }
 
 void FluxPulse::vide() {
   if (boucle_ == nullptr) return;
-  pa_threaded_mainloop_lock(boucle_);
+  pulse().pa_threaded_mainloop_lock(boucle_);
   figureEnCours_ = false;
-  if (flux_ != nullptr && pa_stream_get_state(flux_) == PA_STREAM_READY)
-    if (pa_operation* o = pa_stream_flush(flux_, nullptr, nullptr)) pa_operation_unref(o);
-  pa_threaded_mainloop_unlock(boucle_);
+  if (flux_ != nullptr && pulse().pa_stream_get_state(flux_) == PA_STREAM_READY)
+    if (pa_operation* o = pulse().pa_stream_flush(flux_, nullptr, nullptr)) pulse().pa_operation_unref(o);
+  pulse().pa_threaded_mainloop_unlock(boucle_);
 }
 
 void FluxPulse::veille() {
   if (boucle_ == nullptr) return;
-  pa_threaded_mainloop_lock(boucle_);
+  pulse().pa_threaded_mainloop_lock(boucle_);
   figureEnCours_ = false;
-  if (flux_ != nullptr && pa_stream_get_state(flux_) == PA_STREAM_READY) {
-    if (pa_operation* o = pa_stream_cork(flux_, 1, nullptr, nullptr)) pa_operation_unref(o);
-    if (pa_operation* o = pa_stream_flush(flux_, nullptr, nullptr)) pa_operation_unref(o);
+  if (flux_ != nullptr && pulse().pa_stream_get_state(flux_) == PA_STREAM_READY) {
+    if (pa_operation* o = pulse().pa_stream_cork(flux_, 1, nullptr, nullptr)) pulse().pa_operation_unref(o);
+    if (pa_operation* o = pulse().pa_stream_flush(flux_, nullptr, nullptr)) pulse().pa_operation_unref(o);
   }
-  pa_threaded_mainloop_unlock(boucle_);
+  pulse().pa_threaded_mainloop_unlock(boucle_);
 }
 
 void FluxPulse::reveil() {
   if (boucle_ == nullptr) return;
-  pa_threaded_mainloop_lock(boucle_);
+  pulse().pa_threaded_mainloop_lock(boucle_);
   demande_ = horloge_().count();  // a stall is counted from the uncork
-  if (flux_ != nullptr && pa_stream_get_state(flux_) == PA_STREAM_READY) {
+  if (flux_ != nullptr && pulse().pa_stream_get_state(flux_) == PA_STREAM_READY) {
     rafraichit(flux_);
-    if (pa_operation* o = pa_stream_cork(flux_, 0, nullptr, nullptr)) pa_operation_unref(o);
+    if (pa_operation* o = pulse().pa_stream_cork(flux_, 0, nullptr, nullptr)) pulse().pa_operation_unref(o);
     if (minuterie_ != nullptr)
-      pa_context_rttime_restart(contexte_, minuterie_, pa_rtclock_now() + std::chrono::microseconds(releve).count());
+      pulse().pa_context_rttime_restart(contexte_, minuterie_, pulse().pa_rtclock_now() + std::chrono::microseconds(releve).count());
   }
-  pa_threaded_mainloop_unlock(boucle_);
+  pulse().pa_threaded_mainloop_unlock(boucle_);
 }

@@ -1,12 +1,12 @@
 #include "JournauxSon.h"
 
 #include <alsa/asoundlib.h>
-#include <fluidsynth.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
+#include "FonctionsFluide.h"
 #include "RelaisBibliotheques.h"
 
 namespace {
@@ -28,11 +28,18 @@ void journalAlsa(const char*, int, const char* fonction, int erreur, const char*
 }
 }  // namespace
 
-void captureJournauxSon() {
+void captureJournalFluide() {
   static const bool fait = [] {
     for (int niveau : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO})
-      fluid_set_log_function(niveau, &journalFluide, nullptr);
-    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+      fluide().fluid_set_log_function(niveau, &journalFluide, nullptr);
+    fluide().fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    return true;
+  }();
+  (void)fait;
+}
+
+void captureJournalAlsa() {
+  static const bool fait = [] {
     snd_lib_error_set_handler(&journalAlsa);
     return true;
   }();

@@ -1,4 +1,7 @@
 #pragma once
-// Sets FluidSynth's log and libasound's error handler, once for the process,
-// to the relay of RelaisBibliotheques.h.
-void captureJournauxSon();
+// Sets a library's log to the relay of RelaisBibliotheques.h, once for the
+// process.
+// FluidSynth's: only once its library has loaded (FonctionsFluide.h).
+void captureJournalFluide();
+// libasound's error handler.
+void captureJournalAlsa();

@@ -2,9 +2,9 @@
 // One short MIDI message applied to a FluidSynth synthesiser: the one
 // translation shared by the note-by-note outputs and the figures rendered
 // ahead.
-#include <fluidsynth.h>
-
 #include <cstdint>
+
+#include "FonctionsFluide.h"
 
 inline void appliqueMessage(fluid_synth_t* synth, std::uint32_t m) {
   const int statut = static_cast<int>(m & 0xFF);
@@ -14,21 +14,21 @@ inline void appliqueMessage(fluid_synth_t* synth, std::uint32_t m) {
   switch (statut & 0xF0) {
     case 0x90:
       if (d2 > 0) {
-        fluid_synth_noteon(synth, canal, d1, d2);
+        fluide().fluid_synth_noteon(synth, canal, d1, d2);
         break;
       }
       [[fallthrough]];
     case 0x80:
-      fluid_synth_noteoff(synth, canal, d1);
+      fluide().fluid_synth_noteoff(synth, canal, d1);
       break;
     case 0xB0:
-      fluid_synth_cc(synth, canal, d1, d2);
+      fluide().fluid_synth_cc(synth, canal, d1, d2);
       break;
     case 0xC0:
-      fluid_synth_program_change(synth, canal, d1);
+      fluide().fluid_synth_program_change(synth, canal, d1);
       break;
     case 0xE0:
-      fluid_synth_pitch_bend(synth, canal, d1 | d2 << 7);
+      fluide().fluid_synth_pitch_bend(synth, canal, d1 | d2 << 7);
       break;
     default:
       break;

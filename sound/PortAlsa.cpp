@@ -55,7 +55,7 @@ void echec(Diagnostic& d, const std::string& raison) {
 // The first output port that is not "Midi Through", opened; null when there
 // is none, or no ALSA sequencer at all (RtMidi then throws).
 std::unique_ptr<RtMidiOut> premierPort(Diagnostic& d) {
-  captureJournauxSon();
+  captureJournalAlsa();
   const EcouteBibliotheques ecoute(d);
   if (const std::string absent = sequenceurAbsent(); !absent.empty()) {
     echec(d, "absent: " + absent);

@@ -1,11 +1,11 @@
 #include "RenduFigures.h"
 
-#include <fluidsynth.h>
 #include <pthread.h>
 
 #include <algorithm>
 
 #include "FluxPulse.h"
+#include "FonctionsFluide.h"
 #include "MessagesFluide.h"
 
 RenduFigures::RenduFigures(std::function<fluid_synth_t*()> synth, Horloge horloge, Reglages r)
@@ -109,7 +109,7 @@ void RenduFigures::rend(const Partition& p) {
   const auto trames = [this](std::chrono::milliseconds t) {
     return static_cast<std::int64_t>(t.count()) * r_.frequence / 1000;
   };
-  fluid_synth_all_sounds_off(s, -1);  // what rang before is replaced
+  fluide().fluid_synth_all_sounds_off(s, -1);  // what rang before is replaced
   const std::int64_t fin = trames(p.duree);
   const std::int64_t max =
       std::min<std::int64_t>(fin + trames(r_.queue), FluxPulse::maxOctets / FluxPulse::octetsParTrame);
@@ -130,11 +130,11 @@ void RenduFigures::rend(const Partition& p) {
       std::int64_t jusqua = fait + part;
       if (k < p.messages.size()) jusqua = std::min(jusqua, trames(p.messages[k].quand));
       float* o = rendu_.data() + debut + static_cast<std::size_t>(2 * (t - fait));
-      fluid_synth_write_float(s, static_cast<int>(jusqua - t), o, 0, 2, o, 1, 2);
+      fluide().fluid_synth_write_float(s, static_cast<int>(jusqua - t), o, 0, 2, o, 1, 2);
       t = jusqua;
     }
     fait += part;
-    const bool derniere = fait >= max || (fait >= fin && k == p.messages.size() && fluid_synth_get_active_voice_count(s) == 0);
+    const bool derniere = fait >= max || (fait >= fin && k == p.messages.size() && fluide().fluid_synth_get_active_voice_count(s) == 0);
     if (interrompu()) return;
     if (premiere) ecrite_ = horloge_();
     if (!enCours_->ecrit(rendu_.data() + debut, static_cast<int>(part), premiere, derniere)) return;

@@ -1,12 +1,12 @@
 // The embedded synthesiser's audio outputs: our PulseAudio stream with its
 // figures rendered ahead, or FluidSynth's own driver (ALSA) message by
 // message; their life is the output's worker's (SortieAudio.h).
-#include <fluidsynth.h>
 
 #include <algorithm>
 #include <thread>
 
 #include "Diagnostic.h"
+#include "FonctionsFluide.h"
 #include "SynthFluide.h"
 
 bool SynthFluide::ouvrePilote(Diagnostic& diag) {
@@ -33,9 +33,9 @@ bool SynthFluide::ouvrePilote(Diagnostic& diag) {
                 " ms, attente " + std::to_string(reglages_.borneOuverture.count()) + " ms au plus)");
       continue;
     }
-    fluid_settings_setstr(chargeur_.settings(), "audio.driver", nom.c_str());
+    fluide().fluid_settings_setstr(chargeur_.settings(), "audio.driver", nom.c_str());
     nouveauCalage(nom);  // how much this driver buffers
-    driver_ = new_fluid_audio_driver2(chargeur_.settings(), &SynthFluide::rappelAudio, this);
+    driver_ = fluide().new_fluid_audio_driver2(chargeur_.settings(), &SynthFluide::rappelAudio, this);
     if (driver_ != nullptr) {
       pilote_ = nom;
       rend_ = true;
@@ -54,7 +54,7 @@ void SynthFluide::fermeAudio() {
   pulse_ = false;
   if (rendu_) rendu_->branche(nullptr);  // it writes no more to the stream
   flux_.reset();  // its thread stops before this returns
-  if (driver_ != nullptr) delete_fluid_audio_driver(driver_);  // likewise
+  if (driver_ != nullptr) fluide().delete_fluid_audio_driver(driver_);  // likewise
   driver_ = nullptr;
 }
 
@@ -147,7 +147,7 @@ int SynthFluide::rappelAudio(void* donnees, int len, int nfx, float* fx[], int n
     } else {
       for (int i = 0; i < nfx; ++i) f[i] = fx[i] + fait;
     }
-    fluid_synth_process(synth, k, nf, f, nout, o);
+    fluide().fluid_synth_process(synth, k, nf, f, nout, o);
     s->rendus_ += k;
     fait += k;
   }

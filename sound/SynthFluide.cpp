@@ -1,6 +1,5 @@
 #include "SynthFluide.h"
 
-#include <fluidsynth.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "Diagnostic.h"
+#include "FonctionsFluide.h"
 #include "JournauxSon.h"
 #include "MessagesFluide.h"
 #include "RelaisBibliotheques.h"
@@ -19,7 +19,13 @@
 SynthFluide::SynthFluide(const ReglagesSynth& r) : reglages_(r), chargeur_(r) {}
 
 std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r, Diagnostic& diag) {
-  captureJournauxSon();
+  captureJournalAlsa();  // FluidSynth's ALSA driver
+  // The library first (loaded here on the first call): without it, no synthesiser.
+  if (const ChargementFluide& bibliotheque = chargementFluide(); !bibliotheque) {
+    diag.echec("FluidSynth", bibliotheque.pourquoi);
+    return nullptr;
+  }
+  captureJournalFluide();
   const EcouteBibliotheques ecoute(diag);
   std::unique_ptr<SynthFluide> s(new SynthFluide(r));
   if (!s->chargeur_.prepare(diag)) return nullptr;
@@ -52,7 +58,7 @@ void SynthFluide::reprend() {
     std::lock_guard<std::mutex> l(verrou_);
     file_.clear();
   }
-  if (fluid_synth_t* s = chargeur_.synth()) fluid_synth_all_sounds_off(s, -1);
+  if (fluid_synth_t* s = chargeur_.synth()) fluide().fluid_synth_all_sounds_off(s, -1);
   nouveauCalage(pilote_);
 }
 
@@ -140,7 +146,7 @@ void SynthFluide::rend(int n, float* gauche, float* droite) {
   for (int fait = 0; fait < n;) {
     const int k = std::min(bloc, n - fait);
     appliqueEcheances(maintenant);
-    fluid_synth_write_float(chargeur_.synth(), k, gauche + fait, 0, 1, droite + fait, 0, 1);
+    fluide().fluid_synth_write_float(chargeur_.synth(), k, gauche + fait, 0, 1, droite + fait, 0, 1);
     rendus_ += k;
     fait += k;
   }

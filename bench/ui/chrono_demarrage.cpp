@@ -3,8 +3,12 @@
 // server's MapNotify event on the root window (this client selects
 // SubstructureNotify there before launching), so no polling adds its own delay.
 // The programs given run interleaved, RUNS times each; prints every time,
-// the medians, the peak resident memory at the map, and the ratio of each
-// program's median to the last one's (the floor).
+// the medians, the peak resident memory at the map, the main thread's
+// processor time at the map and its time waiting for a processor (read from
+// the kernel's scheduler statistics: on a machine busy with other work the
+// processor time still compares two builds where the wall time no longer
+// does), and the ratio of each program's median to the last one's (the
+// floor).
 // Usage: chrono_demarrage RUNS PROGRAM... FLOOR
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,6 +33,8 @@ struct Mesure {
   double ms = 0;
   long rssKo = 0;       // peak resident memory when the window is mapped
   long rssFinalKo = 0;  // and one second later, once anything left to load has loaded
+  double processeurMs = 0;  // the main thread's processor time at the map
+  double attenteMs = 0;     // and its time runnable but waiting for a processor
 };
 
 long picMemoire(pid_t pid) {  // VmHWM, kB
@@ -37,6 +43,16 @@ long picMemoire(pid_t pid) {  // VmHWM, kB
   while (std::getline(f, ligne))
     if (ligne.rfind("VmHWM:", 0) == 0) return std::strtol(ligne.c_str() + 6, nullptr, 10);
   return 0;
+}
+
+// The main thread's scheduler statistics: time on a processor, time waiting for one (ns).
+void ordonnanceur(pid_t pid, Mesure& m) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
+  double surProcesseur = 0, enAttente = 0;
+  if (f >> surProcesseur >> enAttente) {
+    m.processeurMs = surProcesseur / 1e6;
+    m.attenteMs = enAttente / 1e6;
+  }
 }
 
 // Launches the program and waits (at most 20 s) for a 640 x 480 window of
@@ -66,6 +82,7 @@ bool lance(xcb_connection_t* x, const char* programme, Mesure& m) {
     if (!carteFenetrePrincipale(x, *e)) continue;
     m.ms = std::chrono::duration<double, std::milli>(fin - debut).count();
     m.rssKo = picMemoire(pid);
+    ordonnanceur(pid, m);
     vu = true;
   }
   if (vu) {
@@ -110,11 +127,13 @@ int main(int argc, char** argv) {
     }
   std::vector<double> medianes(nb);
   for (std::size_t p = 0; p < nb; ++p) {
-    std::vector<double> t, rss, rssFinal;
+    std::vector<double> t, rss, rssFinal, processeur, attente;
     for (const Mesure& m : mesures[p]) {
       t.push_back(m.ms);
       rss.push_back(static_cast<double>(m.rssKo));
       rssFinal.push_back(static_cast<double>(m.rssFinalKo));
+      processeur.push_back(m.processeurMs);
+      attente.push_back(m.attenteMs);
     }
     medianes[p] = mediane(t);
     std::printf("%s: launch to window mapped (ms):", programmes[p]);
@@ -122,6 +141,8 @@ int main(int argc, char** argv) {
     std::printf("\n  median %.1f ms; peak RSS at the map: median %.1f MB; 1 s later: median %.1f MB, max %.1f MB\n",
                 medianes[p], mediane(rss) / 1024, mediane(rssFinal) / 1024,
                 *std::max_element(rssFinal.begin(), rssFinal.end()) / 1024);
+    std::printf("  main thread at the map: processor median %.1f ms, waiting for a processor median %.1f ms\n",
+                mediane(processeur), mediane(attente));
   }
   for (std::size_t p = 0; p + 1 < nb; ++p)
     std::printf("ratio of medians (%s / %s): %.2f\n", programmes[p], programmes[nb - 1], medianes[p] / medianes[nb - 1]);

@@ -21,6 +21,11 @@ trap serveurs_nettoie EXIT
 (cd "$BUILD" && cpack -G DEB -B "$SRV_DIR/paquet" >/dev/null) || echec "cpack"
 DEB=$(ls "$SRV_DIR"/paquet/tonalites_*.deb)
 dpkg-deb -f "$DEB" Depends Installed-Size
+# FluidSynth's and libpulse's libraries are loaded by name, out of dpkg-shlibdeps' sight: the
+# package names them.
+for paquet in libfluidsynth3 libpulse0; do
+  dpkg-deb -f "$DEB" Depends | grep -q "$paquet (>= " || echec "Depends without $paquet"
+done
 # Debian's own checker: no error and no warning (info tags are printed).
 lintian --allow-root --fail-on error,warning --display-info "$DEB" || echec "lintian"
 

@@ -10,6 +10,8 @@
 #include "BancSon.h"
 #include "CaptureErreurs.h"
 #include "EnPlace.h"
+#include "FonctionsFluide.h"
+#include "FonctionsPulse.h"
 #include "PortAlsa.h"
 #include "RelaisBibliotheques.h"
 #include "SynthFluide.h"
@@ -23,6 +25,8 @@ struct CasSansSon {
   std::vector<std::string> pilotes;
   std::vector<std::string> attendus;  // in the line, in this order
   std::vector<std::string> absents;
+  const char* fluide = nullptr;  // FluidSynth's library loaded from there instead
+  const char* pulse = nullptr;   // libpulse likewise
 };
 
 bool contientDansLOrdre(const std::string& ligne, const std::vector<std::string>& morceaux) {
@@ -50,7 +54,23 @@ TEST_F(Diagnostic_, EachFailedStepIsNamedOnOneLineWithItsCause) {
        {"pas de son: ", "soundfont /nonexistent/default-GM.sf2: No such file or directory"},
        {"sortie audio"}},
       {"not a soundfont", "/etc/hostname", {"pulseaudio"}, {"soundfont /etc/hostname: pas un fichier SoundFont"}, {}},
+      {"no synthesiser library",
+       soundfont,
+       {"pulseaudio"},
+       {"pas de son: ", "FluidSynth: impossible de charger la bibliothèque libfluidsynth-absente.so.3 ("},
+       {"soundfont", "sortie audio"},
+       "libfluidsynth-absente.so.3"},
   };
+  if (sf) {
+    cas.push_back({"no sound server library",
+                   soundfont,
+                   {"pulseaudio"},
+                   {"pas de son: ", "sortie audio pulseaudio: ne s'ouvre pas (PulseAudio: impossible de charger la "
+                                    "bibliothèque libpulse-absente.so.0 ("},
+                   {"soundfont"},
+                   nullptr,
+                   "libpulse-absente.so.0"});
+  }
   if (sf) {
     cas.push_back({"no sound server",
                    soundfont,
@@ -61,6 +81,10 @@ TEST_F(Diagnostic_, EachFailedStepIsNamedOnOneLineWithItsCause) {
   }
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
+    const ChargementFluide autreFluide = c.fluide != nullptr ? chargeFluide(c.fluide) : chargementFluide();
+    const RemplaceFluide fluide(autreFluide);
+    const ChargementPulse autrePulse = c.pulse != nullptr ? chargePulse(c.pulse) : chargementPulse();
+    const RemplacePulse pulse(autrePulse);
     ReglagesSynth r;
     r.soundfont = c.soundfont;
     r.pilotes = c.pilotes;
