@@ -34,3 +34,20 @@ function(tonalites_choisit_lieur)
   message(STATUS "Linker: the compiler's default")
 endfunction()
 tonalites_choisit_lieur()
+
+# Precompiled headers. Much of a file's compile time, in every tree, goes to
+# parsing the toolkit's and the test framework's headers again: a library
+# whose files read the same headers parses them once (tonalites_entetes), and
+# test programs built alike share one parse (tests/CMakeLists.txt). A header
+# that a file forgets to include can go unnoticed in these trees: configure one
+# with -DTONALITES_ENTETES=OFF to check.
+option(TONALITES_ENTETES "Precompile the headers that most files of a library or of the tests read" ON)
+
+# tonalites_entetes(TARGET HEADER...): TARGET's files read HEADER... precompiled.
+# The compiler says so when it cannot use them (flags unlike the precompiling's).
+function(tonalites_entetes cible)
+  if(TONALITES_ENTETES)
+    target_precompile_headers(${cible} PRIVATE ${ARGN})
+    target_compile_options(${cible} PRIVATE -Winvalid-pch)
+  endif()
+endfunction()

@@ -44,13 +44,17 @@ OPTIONS_TSAN=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=ON -D
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   "-DCMAKE_CXX_FLAGS=$SANITIZER_FILS" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZER_FILS"
   "-DCMAKE_SHARED_LINKER_FLAGS=$SANITIZER_FILS")
-# ccache, when the machine has it, only makes rebuilds faster.
+# ccache, when the machine has it, only makes rebuilds faster. Files that read
+# precompiled headers (cmake/Construction.cmake) are cached only with these
+# two sloppinesses, which ccache's manual asks for with GCC's precompiled
+# headers included by -include, as CMake does.
 if command -v ccache >/dev/null 2>&1; then
-  OPTIONS_RUN+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  OPTIONS_TEST+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  OPTIONS_SANITIZE+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  OPTIONS_FUZZ+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  OPTIONS_TSAN+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  LANCEUR="-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache"
+  OPTIONS_RUN+=("$LANCEUR")
+  OPTIONS_TEST+=("$LANCEUR")
+  OPTIONS_SANITIZE+=("$LANCEUR")
+  OPTIONS_FUZZ+=("$LANCEUR")
+  OPTIONS_TSAN+=("$LANCEUR")
 fi
 
 # configure SOURCE BUILD OPTIONS...: cmake's configure step.

@@ -27,7 +27,9 @@ fin_du_programme() {  # waits (bounded) for the end; the exit status must be 0
   [ "$code" -eq 0 ] || echec "exit status $code"
 }
 une_question() {  # play, then let the A and the figure sound
-  xdotool mousemove --sync $((GAUCHE + 179 + 33)) $((HAUT + 375 + 33)) click 1
+  # The pointer leaves the button first: a move with --sync to where the
+  # pointer already is waits for a motion that never comes (about 15 s).
+  xdotool mousemove --sync 1 1 mousemove --sync $((GAUCHE + 179 + 33)) $((HAUT + 375 + 33)) click 1
   sleep 4
 }
 lignes() { [ -f "$FICHIER" ] && iconv -f WINDOWS-1252 -t UTF-8 "$FICHIER" | tr -d '\r' | tail -n +2 | wc -l || echo 0; }
