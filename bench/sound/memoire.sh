@@ -36,7 +36,7 @@ une() {  # SOUNDFONT
     demarre_son >/dev/null
     coproc PRESSE { exec "$INJECTE"; }
     police_lanceur "$1"
-    "${LANCE[@]}" "$APP" >"$SRV_DIR/app.log" 2>&1 &
+    "${LANCE[@]}" ${ENVELOPPE:-} "$APP" >"$SRV_DIR/app.log" 2>&1 &
     APP_PID=$!
     local depart; depart=$(date +%s%N)
     attend 20 une_fenetre || echec "no window"
