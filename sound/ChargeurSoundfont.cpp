@@ -1,5 +1,6 @@
 #include "ChargeurSoundfont.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,6 +88,9 @@ void ChargeurSoundfont::chargeEnFond() {
       const EcouteBibliotheques ecoute(d);
       ok = charge(d);
     }
+    // The soundfont's parse freed most of what it allocated in this thread's
+    // own malloc arena, which keeps those pages resident: give them back.
+    malloc_trim(0);
     finit(ok, d.ligne());
   });
 }

@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "FluxPulse.h"
 #include "FonctionsFluide.h"
@@ -90,7 +92,7 @@ void RenduFigures::tourne() {
         finitParFondu();
         break;
       case Ordre::vide:
-        rendu_.clear();
+        gardee_.clear();
         enCours_->vide();
         break;
       default:
@@ -99,9 +101,16 @@ void RenduFigures::tourne() {
   }
 }
 
+namespace {
+// The copy kept for the fade is in 16 bits, a CD's resolution: the 10 ms fade
+// made from it differs from the rendered samples by at most half a step.
+std::int16_t enEntier(float x) { return static_cast<std::int16_t>(std::lrint(std::clamp(x, -1.0f, 1.0f) * 32767.0f)); }
+float enReel(std::int16_t x) { return static_cast<float>(x) / 32767.0f; }
+}  // namespace
+
 void RenduFigures::rend(const Partition& p) {
   fluid_synth_t* s = synth_();
-  rendu_.clear();
+  gardee_.clear();
   if (s == nullptr) {  // not ready: the figure is silent, and replaces what is queued all the same
     enCours_->vide();
     return;
@@ -113,7 +122,10 @@ void RenduFigures::rend(const Partition& p) {
   const std::int64_t fin = trames(p.duree);
   const std::int64_t max =
       std::min<std::int64_t>(fin + trames(r_.queue), FluxPulse::maxOctets / FluxPulse::octetsParTrame);
-  rendu_.reserve(static_cast<std::size_t>(2 * std::min<std::int64_t>(max, fin + r_.suivantes)));
+  // One allocation each, at their final size: growing them by doubling
+  // would hold the old and the new block at once.
+  gardee_.reserve(static_cast<std::size_t>(2 * max));
+  part_.resize(static_cast<std::size_t>(2 * std::max(r_.premiere, r_.suivantes)));
   std::size_t k = 0;
   std::int64_t fait = 0;
   // Each part as long as everything before it, up to `suivantes`: its
@@ -122,22 +134,21 @@ void RenduFigures::rend(const Partition& p) {
   for (bool premiere = true; fait < max; premiere = false) {
     const std::int64_t voulue = premiere ? r_.premiere : std::clamp<std::int64_t>(fait, r_.premiere, r_.suivantes);
     const std::int64_t part = std::min<std::int64_t>(voulue, max - fait);
-    const std::size_t debut = rendu_.size();
-    rendu_.resize(debut + static_cast<std::size_t>(2 * part));
     // Each message takes effect at its frame (FluidSynth's own blocks are 64 frames).
     for (std::int64_t t = fait; t < fait + part;) {
       while (k < p.messages.size() && trames(p.messages[k].quand) <= t) appliqueMessage(s, p.messages[k++].message);
       std::int64_t jusqua = fait + part;
       if (k < p.messages.size()) jusqua = std::min(jusqua, trames(p.messages[k].quand));
-      float* o = rendu_.data() + debut + static_cast<std::size_t>(2 * (t - fait));
+      float* o = part_.data() + static_cast<std::size_t>(2 * (t - fait));
       fluide().fluid_synth_write_float(s, static_cast<int>(jusqua - t), o, 0, 2, o, 1, 2);
       t = jusqua;
     }
+    std::transform(part_.begin(), part_.begin() + 2 * part, std::back_inserter(gardee_), enEntier);
     fait += part;
     const bool derniere = fait >= max || (fait >= fin && k == p.messages.size() && fluide().fluid_synth_get_active_voice_count(s) == 0);
     if (interrompu()) return;
     if (premiere) ecrite_ = horloge_();
-    if (!enCours_->ecrit(rendu_.data() + debut, static_cast<int>(part), premiere, derniere)) return;
+    if (!enCours_->ecrit(part_.data(), static_cast<int>(part), premiere, derniere)) return;
     if (derniere) break;
   }
   std::lock_guard<std::mutex> l(m_);
@@ -145,17 +156,18 @@ void RenduFigures::rend(const Partition& p) {
 }
 
 void RenduFigures::finitParFondu() {
-  const auto total = static_cast<std::int64_t>(rendu_.size() / 2);
+  const auto total = static_cast<std::int64_t>(gardee_.size() / 2);
   // What the server reads now: the frames since the first part was written.
   const std::int64_t lue = (horloge_() - ecrite_).count() * r_.frequence / 1'000'000'000;
   if (total == 0 || lue >= total) return;  // nothing of it queued any more
   const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(r_.fondu.count()) * r_.frequence / 1000, total - lue);
-  std::vector<float> fondu(rendu_.begin() + 2 * lue, rendu_.begin() + 2 * (lue + n));
+  std::vector<float> fondu(static_cast<std::size_t>(2 * n));
+  std::transform(gardee_.begin() + 2 * lue, gardee_.begin() + 2 * (lue + n), fondu.begin(), enReel);
   for (std::int64_t i = 0; i < n; ++i) {
     const float g = 1.0f - static_cast<float>(i + 1) / static_cast<float>(n);
     fondu[2 * i] *= g;
     fondu[2 * i + 1] *= g;
   }
-  rendu_.clear();
+  gardee_.clear();
   enCours_->ecrit(fondu.data(), static_cast<int>(n), true, true);
 }

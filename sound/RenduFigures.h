@@ -89,8 +89,10 @@ class RenduFigures {
   std::optional<Partition> suivante_;
   int rendues_ = 0;
 
-  // The thread's own: the last figure rendered and when its first part was written.
-  std::vector<float> rendu_;
+  // The thread's own: the part being rendered, the last figure kept for the
+  // fade (16 bits: all the fade needs) and when its first part was written.
+  std::vector<float> part_;
+  std::vector<std::int16_t> gardee_;
   std::chrono::nanoseconds ecrite_{0};
   std::thread fil_;
 };
