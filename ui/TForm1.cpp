@@ -100,13 +100,14 @@ TForm1::TForm1(QWidget* parent, PremierOrdre premier)
 
   // Controls in creation order, which is also their stacking order: labels
   // and frames first, under every button.
-  const auto etiquette = [this](const char* nom, int x, int y, const QFont& police, const QColor& encre) {
-    auto* e = new Etiquette(this);
+  // Each label measured once, in its own font, with its first text: those
+  // whose text depends on the practice get it below and start empty.
+  const auto etiquette = [this](const char* nom, int x, int y, const QFont& police, const QColor& encre,
+                                const QString& texte = {}) {
+    auto* e = new Etiquette(this, police, texte);
     e->setObjectName(nom);
-    e->setFont(police);
     colore(e, QPalette::WindowText, encre);
     e->move(x, y);
-    e->setText(QString(nom));
     return e;
   };
   const auto cadre = [this](const char* nom, int x, int y, int l, int h, Cadre::Style style) {
@@ -132,13 +133,12 @@ TForm1::TForm1(QWidget* parent, PremierOrdre premier)
   Label9 = etiquette("Label9", 112, 340, sans, Qt::black);
   Label9->setTransparent(true);
   Bevel3 = cadre("Bevel3", 4, 4, 633, 473, Cadre::Style::enCreux);
-  Label10 = etiquette("Label10", 32, 20, sans, bleu);
-  Label10->setText(QString("Tons MAJEURS     Tons MINEURS"));
-  Label11 = etiquette("Label11", 20, 452, sans, Qt::white);
+  Label10 = etiquette("Label10", 32, 20, sans, bleu, QString("Tons MAJEURS     Tons MINEURS"));
+  Label11 = etiquette("Label11", 20, 452, sans, Qt::white,
+                      QString::fromUtf8(" Reconnaissance auditive de tonalités "));
   colore(Label11, QPalette::Window, QColor(0x0C, 0x01, 0xDE));
-  Label11->setText(QString::fromUtf8(" Reconnaissance auditive de tonalités "));
-  Label12 = etiquette("Label12", 16, 360, policeComic(9), palette().color(QPalette::WindowText));
-  Label12->setText(QString::fromUtf8("Le LA est donné"));
+  Label12 = etiquette("Label12", 16, 360, policeComic(9), palette().color(QPalette::WindowText),
+                      QString::fromUtf8("Le LA est donné"));
 
   Panel1 = new Panneau(this, "Panel1");
   Panel1->setObjectName("Panel1");
