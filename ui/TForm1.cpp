@@ -189,11 +189,6 @@ TForm1::TForm1(QWidget* parent, PremierOrdre premier)
   Button25->setGeometry(496, 332, 105, 25);
   branche(Button25, &TForm1::Button25Click);
 
-  Memo1 = new QPlainTextEdit(QString("M\ne\nm\no\n1"), this);
-  Memo1->setObjectName("Memo1");
-  Memo1->setGeometry(364, 340, 13, 13);
-  Memo1->hide();
-
   construitMenu();
 
   // Tab order; hidden controls are skipped by Qt itself.
@@ -201,7 +196,7 @@ TForm1::TForm1(QWidget* parent, PremierOrdre premier)
                                Button4,  Button5,  Button6,  Button7,  Button8,  Button9,  Button10,
                                Button11, Button12, Button13, Panel1,   BitBtn5,  Button14, Button15,
                                Button16, Button17, Button18, Button19, Button20, Button21, Button22,
-                               Button23, Button24, Button25, Memo1};
+                               Button23, Button24, Button25};
   for (std::size_t i = 1; i < std::size(ordreTab); ++i) setTabOrder(ordreTab[i - 1], ordreTab[i]);
 
   FormCreate(this);
@@ -211,6 +206,17 @@ TForm1::TForm1(QWidget* parent, PremierOrdre premier)
     const QRect r = ecran->geometry();
     move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
   }
+}
+
+QPlainTextEdit* TForm1::Memo1() {
+  if (memo_ != nullptr) return memo_;
+  memo_ = new QPlainTextEdit(QString("M\ne\nm\no\n1"), this);
+  memo_->setObjectName("Memo1");
+  memo_->setGeometry(364, 340, 13, 13);
+  memo_->hide();
+  memo_->stackUnder(PopupMenu1);
+  setTabOrder(Button25, memo_);
+  return memo_;
 }
 
 void TForm1::construitMenu() {
