@@ -17,10 +17,22 @@ bool estEntree(const QKeyEvent& e) { return e.key() == Qt::Key_Return || e.key()
 }  // namespace
 
 Etiquette::Etiquette(QWidget* parent) : QWidget(parent) {
+  prepare();
+  construite_ = true;
+  ajuste();
+}
+
+Etiquette::Etiquette(QWidget* parent, const QFont& police, const QString& texte) : QWidget(parent), texte_(texte) {
+  prepare();
+  setFont(police);
+  construite_ = true;
+  ajuste();
+}
+
+void Etiquette::prepare() {
   installeAccessibilite();
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
-  ajuste();
 }
 
 void Etiquette::setText(const QString& texte) {
@@ -44,7 +56,7 @@ void Etiquette::ajuste() {
 }
 
 void Etiquette::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) ajuste();
+  if (event->type() == QEvent::FontChange && construite_) ajuste();
   QWidget::changeEvent(event);
 }
 

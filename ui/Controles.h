@@ -3,6 +3,7 @@
 // its text, a frame of two one-pixel rectangles, a push button that Enter
 // presses as Space does, a button that shows a picture, and a plain panel
 // with a centred caption.
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QPixmap>
@@ -19,6 +20,8 @@
 class Etiquette : public QWidget {
  public:
   explicit Etiquette(QWidget* parent);
+  // With its own font and first text: measured once, in that font.
+  Etiquette(QWidget* parent, const QFont& police, const QString& texte);
 
   void setText(const QString& texte);
   void setText(const std::string& texte) { setText(QString::fromStdString(texte)); }
@@ -35,8 +38,10 @@ class Etiquette : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  void prepare();
   QString texte_;
   bool transparent_ = false;
+  bool construite_ = false;  // a font set while being built waits for the one measure at its end
 };
 
 // A frame drawn as two one-pixel rectangles, the second one pixel right and

@@ -100,13 +100,14 @@ TForm1::TForm1(QWidget* parent, PremierOrdre premier)
 
   // Controls in creation order, which is also their stacking order: labels
   // and frames first, under every button.
-  const auto etiquette = [this](const char* nom, int x, int y, const QFont& police, const QColor& encre) {
-    auto* e = new Etiquette(this);
+  // Each label measured once, in its own font, with its first text: those
+  // whose text depends on the practice get it below and start empty.
+  const auto etiquette = [this](const char* nom, int x, int y, const QFont& police, const QColor& encre,
+                                const QString& texte = {}) {
+    auto* e = new Etiquette(this, police, texte);
     e->setObjectName(nom);
-    e->setFont(police);
     colore(e, QPalette::WindowText, encre);
     e->move(x, y);
-    e->setText(QString(nom));
     return e;
   };
   const auto cadre = [this](const char* nom, int x, int y, int l, int h, Cadre::Style style) {
@@ -132,13 +133,12 @@ TForm1::TForm1(QWidget* parent, PremierOrdre premier)
   Label9 = etiquette("Label9", 112, 340, sans, Qt::black);
   Label9->setTransparent(true);
   Bevel3 = cadre("Bevel3", 4, 4, 633, 473, Cadre::Style::enCreux);
-  Label10 = etiquette("Label10", 32, 20, sans, bleu);
-  Label10->setText(QString("Tons MAJEURS     Tons MINEURS"));
-  Label11 = etiquette("Label11", 20, 452, sans, Qt::white);
+  Label10 = etiquette("Label10", 32, 20, sans, bleu, QString("Tons MAJEURS     Tons MINEURS"));
+  Label11 = etiquette("Label11", 20, 452, sans, Qt::white,
+                      QString::fromUtf8(" Reconnaissance auditive de tonalités "));
   colore(Label11, QPalette::Window, QColor(0x0C, 0x01, 0xDE));
-  Label11->setText(QString::fromUtf8(" Reconnaissance auditive de tonalités "));
-  Label12 = etiquette("Label12", 16, 360, policeComic(9), palette().color(QPalette::WindowText));
-  Label12->setText(QString::fromUtf8("Le LA est donné"));
+  Label12 = etiquette("Label12", 16, 360, policeComic(9), palette().color(QPalette::WindowText),
+                      QString::fromUtf8("Le LA est donné"));
 
   Panel1 = new Panneau(this, "Panel1");
   Panel1->setObjectName("Panel1");
@@ -189,11 +189,6 @@ TForm1::TForm1(QWidget* parent, PremierOrdre premier)
   Button25->setGeometry(496, 332, 105, 25);
   branche(Button25, &TForm1::Button25Click);
 
-  Memo1 = new QPlainTextEdit(QString("M\ne\nm\no\n1"), this);
-  Memo1->setObjectName("Memo1");
-  Memo1->setGeometry(364, 340, 13, 13);
-  Memo1->hide();
-
   construitMenu();
 
   // Tab order; hidden controls are skipped by Qt itself.
@@ -201,7 +196,7 @@ TForm1::TForm1(QWidget* parent, PremierOrdre premier)
                                Button4,  Button5,  Button6,  Button7,  Button8,  Button9,  Button10,
                                Button11, Button12, Button13, Panel1,   BitBtn5,  Button14, Button15,
                                Button16, Button17, Button18, Button19, Button20, Button21, Button22,
-                               Button23, Button24, Button25, Memo1};
+                               Button23, Button24, Button25};
   for (std::size_t i = 1; i < std::size(ordreTab); ++i) setTabOrder(ordreTab[i - 1], ordreTab[i]);
 
   FormCreate(this);
@@ -211,6 +206,17 @@ TForm1::TForm1(QWidget* parent, PremierOrdre premier)
     const QRect r = ecran->geometry();
     move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
   }
+}
+
+QPlainTextEdit* TForm1::Memo1() {
+  if (memo_ != nullptr) return memo_;
+  memo_ = new QPlainTextEdit(QString("M\ne\nm\no\n1"), this);
+  memo_->setObjectName("Memo1");
+  memo_->setGeometry(364, 340, 13, 13);
+  memo_->hide();
+  memo_->stackUnder(PopupMenu1);
+  setTabOrder(Button25, memo_);
+  return memo_;
 }
 
 void TForm1::construitMenu() {

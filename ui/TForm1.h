@@ -90,7 +90,10 @@ class TForm1 : public QWidget {
   QPushButton* Button23 = nullptr;
   QPushButton* Button24 = nullptr;
   QPushButton* Button25 = nullptr;  // "Paramètres"
-  QPlainTextEdit* Memo1 = nullptr;
+  // A hidden memo the window never shows: built when first asked for, so that
+  // its text layout (and the default font it loads) costs the first frame
+  // nothing. Stacked and tabbed after Button25, as if built with the others.
+  QPlainTextEdit* Memo1();
   Etiquette* Label10 = nullptr;  // column headings
   Etiquette* Label11 = nullptr;  // title banner
   Etiquette* Label12 = nullptr;  // "Le LA est donné"
@@ -189,6 +192,7 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  QPlainTextEdit* memo_ = nullptr;
   void construitMenu();  // PopupMenu1 and its twelve items, wired
   // The labels and the question's buttons at rest, after a reset.
   void auRepos();

@@ -38,6 +38,36 @@ TEST(Etiquette, GrowsAndShrinksToTheRightOfItsLeftEdge) {
   EXPECT_GT(e->height(), avant.height());
 }
 
+// Built with its font and first text, a label has the size the same font and
+// text give it when set one after the other, and still follows later changes.
+TEST(Etiquette, BuiltWithFontAndTextSizedAsWhenSetAfterwards) {
+  QWidget parent;
+  QFont gras;
+  gras.setPixelSize(11);
+  gras.setBold(true);
+  QFont grand;
+  grand.setPixelSize(22);
+  const struct {
+    QFont police;
+    QString texte;
+  } cas[] = {{gras, QString("Tons MAJEURS     Tons MINEURS")}, {grand, QString("LA")}, {gras, QString()}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.texte.toStdString());
+    auto* construite = new Etiquette(&parent, c.police, c.texte);
+    auto* reglee = new Etiquette(&parent);
+    reglee->setFont(c.police);
+    reglee->setText(c.texte);
+    EXPECT_EQ(construite->text(), c.texte);
+    EXPECT_EQ(construite->size(), reglee->size());
+    EXPECT_EQ(construite->width() > 0, !c.texte.isEmpty());
+    construite->setText(QString("SOL# ou LAb mineur"));
+    reglee->setText(QString("SOL# ou LAb mineur"));
+    EXPECT_EQ(construite->size(), reglee->size());
+    construite->setFont(c.police.pixelSize() == 22 ? gras : grand);
+    EXPECT_NE(construite->size(), reglee->size());
+  }
+}
+
 TEST(Etiquette, PaintsItsBackgroundUnlessTransparent) {
   QWidget parent;
   parent.resize(200, 40);

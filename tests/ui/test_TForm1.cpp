@@ -129,6 +129,7 @@ class Fenetre : public testing::Test {
 };
 
 TEST_F(Fenetre, EveryControlAsDesigned) {
+  form->Memo1();
   for (const Controle& c : controles) {
     SCOPED_TRACE(c.nom);
     QWidget* w = controle(c.nom);
@@ -192,6 +193,7 @@ TEST_F(Fenetre, WindowIsBorderlessFixedAndMint) {
 }
 
 TEST_F(Fenetre, StackingFollowsTheCreationOrder) {
+  form->Memo1();
   QStringList ordre;
   for (QObject* o : form->children())
     if (o->isWidgetType()) ordre << o->objectName();
@@ -205,7 +207,17 @@ TEST_F(Fenetre, StackingFollowsTheCreationOrder) {
   EXPECT_EQ(ordre, attendu);
 }
 
+TEST_F(Fenetre, HiddenMemoIsBuiltOnceWhenFirstAskedForAndTabbedAfterTheLastButton) {
+  EXPECT_EQ(form->findChild<QPlainTextEdit*>(), nullptr);
+  QPlainTextEdit* const memo = form->Memo1();
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(form->Memo1(), memo);
+  EXPECT_EQ(form->findChildren<QPlainTextEdit*>().size(), 1);
+  EXPECT_EQ(form->Button25->nextInFocusChain(), memo);
+}
+
 TEST_F(Fenetre, TabVisitsTheShownButtonsInOrder) {
+  form->Memo1();
   form->show();
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 2000));
@@ -267,7 +279,7 @@ TEST_F(Fenetre, StartsWithPlayShownAndNoPlaceholderVisible) {
   EXPECT_FALSE(form->BitBtn4->isVisible());
   EXPECT_FALSE(form->BitBtn2->isVisible());
   EXPECT_FALSE(form->Panel1->isVisible());
-  EXPECT_FALSE(form->Memo1->isVisible());
+  EXPECT_FALSE(form->Memo1()->isVisible());
   for (Etiquette* e : {form->Label1, form->Label2, form->Label3, form->Label4, form->Label5, form->Label6,
                        form->Label7, form->Label8, form->Label9})
     EXPECT_FALSE(e->text().startsWith("Label")) << e->objectName().toStdString();
