@@ -1,11 +1,5 @@
 #include "FonctionsFluide.h"
 
-#include <atomic>
-
-namespace {
-std::atomic<const ChargementFluide*> remplacant{nullptr};
-}  // namespace
-
 ChargementFluide chargeFluide(const char* nom) {
   ChargementFluide c;
   static_cast<Bibliotheque&>(c) = ouvreBibliotheque(nom);
@@ -17,14 +11,4 @@ ChargementFluide chargeFluide(const char* nom) {
   return c;
 }
 
-const ChargementFluide& chargementFluide() {
-  if (const ChargementFluide* r = remplacant.load(std::memory_order_acquire)) return *r;
-  // Never destroyed: a driver's thread may still call the library while the
-  // program's statics go.
-  static const ChargementFluide& programme = *new ChargementFluide(chargeFluide(bibliothequeFluide));
-  return programme;
-}
-
-RemplaceFluide::RemplaceFluide(const ChargementFluide& autre) : avant_(remplacant.exchange(&autre)) {}
-
-RemplaceFluide::~RemplaceFluide() { remplacant.store(avant_); }
+const ChargementFluide& chargementFluide() { return chargementDuProgramme(&chargeFluide, bibliothequeFluide); }

@@ -49,10 +49,8 @@ struct FonctionsFluide {
 // The library the program loads (the soname its package provides).
 inline constexpr const char* bibliothequeFluide = "libfluidsynth.so.3";
 
-// The outcome of one load: every function, or none and why.
-struct ChargementFluide : Bibliotheque {
-  FonctionsFluide f;  // complete when loaded, else all null
-};
+using ChargementFluide = Chargement<FonctionsFluide>;
+using RemplaceFluide = Remplace<FonctionsFluide>;  // for a test
 
 // Loads the library `nom` and finds every function of the table.
 ChargementFluide chargeFluide(const char* nom);
@@ -63,15 +61,3 @@ const ChargementFluide& chargementFluide();
 // Its functions: only once chargementFluide() has said it loaded (what holds
 // a synthesiser or a driver has).
 inline const FonctionsFluide& fluide() { return chargementFluide().f; }
-
-// For a test: chargementFluide() answers `autre` while this lives.
-class RemplaceFluide {
- public:
-  explicit RemplaceFluide(const ChargementFluide& autre);
-  ~RemplaceFluide();
-  RemplaceFluide(const RemplaceFluide&) = delete;
-  RemplaceFluide& operator=(const RemplaceFluide&) = delete;
-
- private:
-  const ChargementFluide* avant_;
-};

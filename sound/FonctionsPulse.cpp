@@ -1,11 +1,5 @@
 #include "FonctionsPulse.h"
 
-#include <atomic>
-
-namespace {
-std::atomic<const ChargementPulse*> remplacant{nullptr};
-}  // namespace
-
 ChargementPulse chargePulse(const char* nom) {
   ChargementPulse c;
   static_cast<Bibliotheque&>(c) = ouvreBibliotheque(nom);
@@ -17,14 +11,4 @@ ChargementPulse chargePulse(const char* nom) {
   return c;
 }
 
-const ChargementPulse& chargementPulse() {
-  if (const ChargementPulse* r = remplacant.load(std::memory_order_acquire)) return *r;
-  // Never destroyed: the main loop's thread may still call the library
-  // while the program's statics go.
-  static const ChargementPulse& programme = *new ChargementPulse(chargePulse(bibliothequePulse));
-  return programme;
-}
-
-RemplacePulse::RemplacePulse(const ChargementPulse& autre) : avant_(remplacant.exchange(&autre)) {}
-
-RemplacePulse::~RemplacePulse() { remplacant.store(avant_); }
+const ChargementPulse& chargementPulse() { return chargementDuProgramme(&chargePulse, bibliothequePulse); }

@@ -66,10 +66,8 @@ struct FonctionsPulse {
 // The library the program loads (the soname its package provides).
 inline constexpr const char* bibliothequePulse = "libpulse.so.0";
 
-// The outcome of one load: every function, or none and why.
-struct ChargementPulse : Bibliotheque {
-  FonctionsPulse f;  // complete when loaded, else all null
-};
+using ChargementPulse = Chargement<FonctionsPulse>;
+using RemplacePulse = Remplace<FonctionsPulse>;  // for a test
 
 // Loads the library `nom` and finds every function of the table.
 ChargementPulse chargePulse(const char* nom);
@@ -80,15 +78,3 @@ const ChargementPulse& chargementPulse();
 // Its functions: only once chargementPulse() has said it loaded (what holds
 // a main loop has).
 inline const FonctionsPulse& pulse() { return chargementPulse().f; }
-
-// For a test: chargementPulse() answers `autre` while this lives.
-class RemplacePulse {
- public:
-  explicit RemplacePulse(const ChargementPulse& autre);
-  ~RemplacePulse();
-  RemplacePulse(const RemplacePulse&) = delete;
-  RemplacePulse& operator=(const RemplacePulse&) = delete;
-
- private:
-  const ChargementPulse* avant_;
-};
