@@ -10,6 +10,7 @@
 #include "Etiquette.h"
 #include "Exercices.h"
 #include "ExportCsv.h"
+#include "EnteteJournal.h"
 #include "JournalLu.h"
 #include "Journal.h"
 #include "LectureJournal.h"
@@ -55,6 +56,8 @@ int commandeCsvReponses(const fs::path& sortie, const std::vector<fs::path>& fic
     if (j && !fs::exists(*j, ec)) {
       journal(f.string() + " : pas de journal des réponses (séries jouées avant cette version).");
       j.reset();
+    } else if (j && lisEnteteJournal(*j).nature == NatureJournal::vide) {
+      j.reset();  // the trainer opened its journal and wrote nothing yet: no rows
     }
     JournalOuvert o;
     if (j) {

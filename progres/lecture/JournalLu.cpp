@@ -43,10 +43,13 @@ JournalLu litJournal(const fs::path& chemin, const std::atomic<bool>* annule, co
 bool completeJournal(JournalLu& j, const fs::path& chemin, const std::atomic<bool>* annule, const SuiteLecture& suite) {
   j.erreur.reset();
   j.absent = false;
-  if (lisEnteteJournal(chemin).nature == NatureJournal::absent) {
+  const NatureJournal nature = lisEnteteJournal(chemin).nature;
+  if (nature == NatureJournal::absent) {
     j.absent = true;
     return true;
   }
+  // An empty file: the trainer opened its journal and wrote nothing yet.
+  if (nature == NatureJournal::vide) return true;
   JournalOuvert o = ouvreJournalLecture(chemin);
   if (o.erreur) {
     j.erreur = chemin.string() + " : " + *o.erreur;

@@ -238,7 +238,7 @@ TEST(EnteteJournal, EachKindOfFileToTheWriterAndTheReader) {
   };
   const Cas cas[] = {
       {"absent", [](const fs::path&) {}, "écrit", "absent"},
-      {"empty", [](const fs::path& p) { ecritOctets(p, ""); }, "écrit", "journal des réponses vide"},
+      {"empty", [](const fs::path& p) { ecritOctets(p, ""); }, "écrit", "0 événements"},
       {"current", [](const fs::path& p) {
          JournalOuvert j = ouvreJournalEcriture(p);
          ASSERT_TRUE(ecritEvenement(j.base, evenement(1)));
@@ -293,6 +293,20 @@ TEST(EnteteJournal, EachKindOfFileToTheWriterAndTheReader) {
       EXPECT_EQ(lisEnteteJournal(chemin).nature, NatureJournal::courant);
     }
   }
+}
+
+// A trainer that opened its journal and wrote nothing (quit or killed before
+// the first answer) leaves an empty file: no answers yet, for the view and
+// for the export alike, and the file left as it was.
+TEST(JournalLu, AnEmptyJournalIsNoAnswersYet) {
+  DossierTemporaire d("journal-vide");
+  const fs::path chemin = d.chemin / "Réponses.sqlite", resultats = d.chemin / "Résultats.txt";
+  ecritOctets(chemin, "");
+  ecritOctets(resultats, "R\xE9sultat des tests\r\n");
+  EXPECT_EQ(resumeLecture(chemin), "0 événements");
+  EXPECT_EQ(resumeCsv(resultats, d.chemin / "r.csv"), "statut 0, 0 lignes ; ");
+  EXPECT_EQ(fs::file_size(chemin), 0u);
+  EXPECT_EQ(fichiersDans(d.chemin), 3u) << "the journal, the results and the export, nothing else";
 }
 
 // The rule on facts alone, for what no file of this version can show: an older
