@@ -10,6 +10,7 @@
 
 #include "BaseSQLite.h"
 #include "Calendrier.h"
+#include "LectureGroupee.h"
 
 namespace fs = std::filesystem;
 
@@ -112,7 +113,8 @@ class Lecteur {
  private:
   bool ouvre() {
     if (requete_) return static_cast<bool>(*requete_);
-    if (!base_.ouvre(fichier_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX)) return false;
+    // Read in order: in blocks of several pages per system call.
+    if (!base_.ouvre(fichier_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, vfsLectureGroupee())) return false;
     sqlite3_busy_timeout(base_.get(), 1000);
     base_.execute("PRAGMA cache_size = -512");  // read once, in order: a small cache is enough
     requete_.emplace(base_,
