@@ -100,10 +100,27 @@ int finProjection(sqlite3_file* f, sqlite3_int64 o, void* p) {
   return m0->iVersion >= 3 && m0->xUnfetch != nullptr ? m0->xUnfetch(reel(f), o, p) : SQLITE_OK;
 }
 
-const sqlite3_io_methods methodes = {3,        ferme,      lis,           ecris,     tronque,          synchronise,
-                                     taille,   verrouille, deverrouille,  reserve,   controle,         secteur,
-                                     caracteristiques, partage, verrouPartage, barriere, finPartage, projette,
-                                     finProjection};
+const sqlite3_io_methods methodes = {
+    .iVersion = 3,
+    .xClose = ferme,
+    .xRead = lis,
+    .xWrite = ecris,
+    .xTruncate = tronque,
+    .xSync = synchronise,
+    .xFileSize = taille,
+    .xLock = verrouille,
+    .xUnlock = deverrouille,
+    .xCheckReservedLock = reserve,
+    .xFileControl = controle,
+    .xSectorSize = secteur,
+    .xDeviceCharacteristics = caracteristiques,
+    .xShmMap = partage,
+    .xShmLock = verrouPartage,
+    .xShmBarrier = barriere,
+    .xShmUnmap = finPartage,
+    .xFetch = projette,
+    .xUnfetch = finProjection,
+};
 
 int ouvre(sqlite3_vfs*, sqlite3_filename nom, sqlite3_file* f, int drapeaux, int* sortie) {
   auto* p = reinterpret_cast<Fichier*>(f);
