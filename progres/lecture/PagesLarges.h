@@ -2,10 +2,9 @@
 // Memory for the large arrays the journal's reading fills once (a million
 // rows: tens of megabytes), taken straight from the system in 2 MB pages
 // where it allows them. Each 4 KB page first written costs a trap to the
-// system, and on virtual machines a costly one: tens of thousands of them
-// weighed as much as the counting itself. A 2 MB page is handed out in one.
-// Pages never written still take no memory (2 MB at a time); smaller arrays
-// come from the usual heap.
+// system (a costly one on virtual machines), thousands of them for one such
+// array; a 2 MB page is handed out in one. Pages never written still take no
+// memory (2 MB at a time); smaller arrays come from the usual heap.
 #include <cstddef>
 #include <new>
 
