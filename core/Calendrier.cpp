@@ -48,29 +48,32 @@ std::string texteDateDecalee(const DateDecalee& d) {
   return texte;
 }
 
+namespace {
+// The two characters at p read as a two-digit number; horsChiffres turns true
+// when either is not a digit. Small enough to be inlined at each of its nine
+// uses (the journal's reader calls lisDateDecalee for every row).
+inline int deuxChiffres(const char* p, bool& horsChiffres) {
+  const unsigned a = static_cast<unsigned char>(p[0]) - unsigned{'0'}, b = static_cast<unsigned char>(p[1]) - unsigned{'0'};
+  horsChiffres |= (a > 9) | (b > 9);
+  return static_cast<int>(a * 10 + b);
+}
+}  // namespace
+
 std::optional<DateDecalee> lisDateDecalee(std::string_view t) {
   if (t.size() != 25 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':' ||
       (t[19] != '+' && t[19] != '-') || t[22] != ':')
     return std::nullopt;
-  bool chiffres = true;
-  const auto nombre = [&](std::size_t i, std::size_t n) {
-    int v = 0;
-    for (std::size_t k = i; k < i + n; ++k) {
-      const unsigned c = static_cast<unsigned char>(t[k]) - unsigned{'0'};
-      chiffres = chiffres && c <= 9;
-      v = v * 10 + static_cast<int>(c);
-    }
-    return v;
-  };
+  const char* p = t.data();
+  bool horsChiffres = false;
   DateDecalee d;
-  d.annee = nombre(0, 4);
-  d.mois = nombre(5, 2);
-  d.jour = nombre(8, 2);
-  d.heure = nombre(11, 2);
-  d.minute = nombre(14, 2);
-  d.seconde = nombre(17, 2);
-  const int h = nombre(20, 2), m = nombre(23, 2);
-  if (!chiffres || d.mois < 1 || d.mois > 12 || d.jour < 1 || d.jour > 31 || d.heure > 23 || d.minute > 59 ||
+  d.annee = deuxChiffres(p, horsChiffres) * 100 + deuxChiffres(p + 2, horsChiffres);
+  d.mois = deuxChiffres(p + 5, horsChiffres);
+  d.jour = deuxChiffres(p + 8, horsChiffres);
+  d.heure = deuxChiffres(p + 11, horsChiffres);
+  d.minute = deuxChiffres(p + 14, horsChiffres);
+  d.seconde = deuxChiffres(p + 17, horsChiffres);
+  const int h = deuxChiffres(p + 20, horsChiffres), m = deuxChiffres(p + 23, horsChiffres);
+  if (horsChiffres || d.mois < 1 || d.mois > 12 || d.jour < 1 || d.jour > 31 || d.heure > 23 || d.minute > 59 ||
       d.seconde > 60 || h > 14 || m > 59)
     return std::nullopt;
   d.decalageMinutes = (t[19] == '-' ? -1 : 1) * (h * 60 + m);

@@ -18,9 +18,9 @@ BaseSQLite& BaseSQLite::operator=(BaseSQLite&& autre) noexcept {
   return *this;
 }
 
-bool BaseSQLite::ouvre(const std::filesystem::path& chemin, int drapeaux) {
+bool BaseSQLite::ouvre(const std::filesystem::path& chemin, int drapeaux, const char* vfs) {
   if (db_ != nullptr) sqlite3_close_v2(std::exchange(db_, nullptr));
-  const int rc = sqlite3_open_v2(chemin.c_str(), &db_, drapeaux, nullptr);
+  const int rc = sqlite3_open_v2(chemin.c_str(), &db_, drapeaux, vfs);
   if (rc == SQLITE_OK) return true;
   erreur_ = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   if (db_ != nullptr) sqlite3_close_v2(std::exchange(db_, nullptr));

@@ -17,8 +17,9 @@ class BaseSQLite {
   BaseSQLite(const BaseSQLite&) = delete;
   BaseSQLite& operator=(const BaseSQLite&) = delete;
 
-  // sqlite3_open_v2 with these flags; false with erreur() set on failure.
-  bool ouvre(const std::filesystem::path& chemin, int drapeaux);
+  // sqlite3_open_v2 with these flags (and that file system, the default's
+  // when none); false with erreur() set on failure.
+  bool ouvre(const std::filesystem::path& chemin, int drapeaux, const char* vfs = nullptr);
   // Runs statements that return no rows; false with erreur() set on failure.
   bool execute(const char* sql);
   // The first column of the first row of a one-value query (a PRAGMA), or -1.

@@ -1,22 +1,89 @@
 #include "GrilleConfusions.h"
 
 #include <QHeaderView>
+#include <QApplication>
+#include <QHash>
+#include <QPainter>
+#include <QStaticText>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace {
 constexpr int marge = 3;  // each side of a cell's text, in pixels
 
-// The right answers, on the diagonal, in bold.
+// Each cell drawn directly: its colour, its text centred (in bold on the
+// diagonal, the right answers) and the focus frame. The style's generic item
+// lays out every cell's text anew (with room for an icon, a check box and
+// elision) at each paint, and the table's 624 cells are all painted again
+// whenever the counts change; here each text's layout is kept.
 class DelegueGrille : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QStyle::State etat = option.state;
+    const bool choisie = (etat & QStyle::State_Selected) != 0;
+    const QPalette::ColorGroup groupe = !(etat & QStyle::State_Enabled) ? QPalette::Disabled
+                                        : (etat & QStyle::State_Active) ? QPalette::Normal
+                                                                        : QPalette::Inactive;
+    if (choisie)
+      p->fillRect(option.rect, option.palette.brush(groupe, QPalette::Highlight));
+    else if (const QVariant fond = index.data(Qt::BackgroundRole); fond.canConvert<QBrush>())
+      p->fillRect(option.rect, qvariant_cast<QBrush>(fond));
+    if (const QString texte = index.data(Qt::DisplayRole).toString(); !texte.isEmpty()) {
+      const bool diagonale = index.row() == index.column();
+      QFont police = option.font;
+      police.setBold(diagonale);
+      p->setFont(police);
+      const QVariant encre = index.data(Qt::ForegroundRole);
+      p->setPen(choisie || !encre.canConvert<QColor>()
+                    ? option.palette.color(groupe, choisie ? QPalette::HighlightedText : QPalette::Text)
+                    : qvariant_cast<QColor>(encre));
+      const QStaticText& t = texteMisEnPage(texte, diagonale, police);
+      const QSizeF taille = t.size();
+      p->drawStaticText(QPointF(option.rect.x() + (option.rect.width() - taille.width()) / 2,
+                                option.rect.y() + (option.rect.height() - taille.height()) / 2),
+                        t);
+    }
+    if (etat & QStyle::State_HasFocus) {
+      QStyleOptionFocusRect cadre;
+      cadre.QStyleOption::operator=(option);
+      cadre.rect = option.rect;
+      cadre.state |= QStyle::State_KeyboardFocusChange;
+      cadre.backgroundColor = option.palette.color(groupe, choisie ? QPalette::Highlight : QPalette::Window);
+      const QWidget* w = option.widget;
+      (w != nullptr ? w->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &cadre, p, w);
+    }
+  }
+
  protected:
+  // The size asked for is measured as the diagonal's, in bold.
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.row() == index.column()) option->font.setBold(true);
   }
+
+ private:
+  // A text laid out once per font: counts and shares repeat from cell to cell and from paint to paint.
+  const QStaticText& texteMisEnPage(const QString& texte, bool grasse, const QFont& police) const {
+    auto& textes = textes_[grasse ? 1 : 0];
+    if (police != polices_[grasse ? 1 : 0] || textes.size() > 4096) {
+      textes.clear();
+      polices_[grasse ? 1 : 0] = police;
+    }
+    auto it = textes.find(texte);
+    if (it == textes.end()) {
+      QStaticText t(texte);
+      t.setTextFormat(Qt::PlainText);
+      t.prepare(QTransform(), police);
+      it = textes.insert(texte, t);
+    }
+    return *it;
+  }
+
+  mutable QHash<QString, QStaticText> textes_[2];  // in the regular font, in bold
+  mutable QFont polices_[2];
 };
 }  // namespace
 

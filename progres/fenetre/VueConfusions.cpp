@@ -95,24 +95,27 @@ VueConfusions::VueConfusions(QWidget* parent) : QWidget(parent) {
   tons_->horizontalHeaderItem(4)->setToolTip("Temps moyen jusqu'à la bonne réponse");
   tons_->horizontalHeaderItem(5)->setToolTip("Juste d'emblée, dans la première puis la seconde moitié de la période");
 
-  // The table takes the room it needs; the rest goes to the figures beside it.
-  auto* reglages = new QWidget;
-  auto* ligne = new QHBoxLayout(reglages);
-  ligne->setContentsMargins(0, 0, 0, 0);
+  // The table takes the room it needs, its settings above it (as wide as the
+  // table, they leave the figures' column free to narrow when the counts
+  // widen the table); the rest goes to the figures beside it.
+  auto* gauche = new QWidget;
+  auto* colonneGrille = new QVBoxLayout(gauche);
+  colonneGrille->setContentsMargins(0, 0, 0, 0);
+  auto* ligne = new QHBoxLayout;
   ligne->addWidget(enParts_);
   ligne->addStretch(1);
   ligne->addWidget(etat_);
+  colonneGrille->addLayout(ligne);
+  colonneGrille->addWidget(grille_, 1);
   auto* droite = new QSplitter(Qt::Vertical);
-  droite->addWidget(reglages);
   droite->addWidget(parentes_);
   droite->addWidget(tons_);
   droite->addWidget(questions_);
-  droite->setStretchFactor(0, 0);
-  droite->setStretchFactor(1, 1);
-  droite->setStretchFactor(2, 3);
-  droite->setStretchFactor(3, 1);
+  droite->setStretchFactor(0, 1);
+  droite->setStretchFactor(1, 3);
+  droite->setStretchFactor(2, 1);
   auto* partage = new QSplitter(Qt::Horizontal);
-  partage->addWidget(grille_);
+  partage->addWidget(gauche);
   partage->addWidget(droite);
   partage->setChildrenCollapsible(false);
   partage->setStretchFactor(0, 0);

@@ -101,7 +101,7 @@ class CompteurConfusions {
 
   FiltreReponses filtre_;
   Confusions c_;
-  std::vector<Issue> issues_;
+  std::vector<Issue, AllocateurPagesLarges<Issue>> issues_;
   std::array<StatTon, 25> tons_{};
   std::optional<PartsParentes> parts_;  // the current journal's, while one is given
   // A question is its learner's series and number: [series][number] -> its issue + 1 (0: none).

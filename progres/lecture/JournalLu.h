@@ -14,6 +14,7 @@
 
 #include "DateLue.h"
 #include "EvenementReponse.h"
+#include "PagesLarges.h"
 
 // 24 bytes: a journal of a million events is read and kept whole.
 struct ReponseLue {
@@ -30,12 +31,15 @@ struct ReponseLue {
 };
 static_assert(sizeof(ReponseLue) == 24);
 
+// A journal's rows: filled once, tens of megabytes for a large journal.
+using LignesJournal = std::vector<ReponseLue, AllocateurPagesLarges<ReponseLue>>;
+
 struct JournalLu {
   std::optional<std::string> erreur;  // cannot be read: why, in French
   std::optional<std::string> remarque;  // read after a write left unfinished: what was done, in French
   bool absent = false;                // no journal at all (a results file played before this version)
   std::vector<std::string> series;    // each series' start as stored
-  std::vector<ReponseLue> reponses;   // in the order they were written
+  LignesJournal reponses;             // in the order they were written
   std::size_t ignorees = 0;           // rows whose values do not read
   std::int64_t dernierId = 0;         // the last row read: a later reading goes on from there
   std::unordered_map<std::string, std::int32_t> indicesSeries;  // series start -> index in series

@@ -10,24 +10,39 @@
 
 #include "BaseSQLite.h"
 #include "Calendrier.h"
+#include "LectureGroupee.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string_view texte(sqlite3_stmt* s, int i) {
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-  return p == nullptr ? std::string_view() : std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
-}
+// A row's values, each taken once from the statement: every sqlite3_column_*
+// call goes through the statement's checks again, and a row has nine. The
+// values are read with sqlite3_value_*, which convert them exactly as the
+// sqlite3_column_* of the same name would; they live until the next step, on
+// this reader's own connection.
+struct ValeursLigne {
+  explicit ValeursLigne(sqlite3_stmt* s) {
+    for (int i = 0; i < colonnes; ++i) v[i] = sqlite3_column_value(s, i);
+  }
+  std::string_view texte(int i) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v[i]));
+    return p == nullptr ? std::string_view() : std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v[i])));
+  }
+  long long entier(int i) const { return sqlite3_value_int64(v[i]); }
+  bool nul(int i) const { return sqlite3_value_type(v[i]) == SQLITE_NULL; }
+
+  static constexpr int colonnes = 9;  // as the query below selects them
+  sqlite3_value* v[colonnes];
+};
 
 bool dans(long long v, long long min, long long max) { return v >= min && v <= max; }
 
 // One row as the reader keeps it; nothing when a value does not read.
-std::optional<ReponseLue> ligneLue(sqlite3_stmt* s) {
-  const auto date = lisDateDecalee(texte(s, 8));
-  const auto genre = evenementNomme(texte(s, 5));
-  const long long question = sqlite3_column_int64(s, 1), exercice = sqlite3_column_int64(s, 2),
-                  niveau = sqlite3_column_int64(s, 3), demande = sqlite3_column_int64(s, 4),
-                  repondu = sqlite3_column_int64(s, 6), temps = sqlite3_column_int64(s, 7);
+std::optional<ReponseLue> ligneLue(const ValeursLigne& s) {
+  const auto date = lisDateDecalee(s.texte(8));
+  const auto genre = evenementNomme(s.texte(5));
+  const long long question = s.entier(1), exercice = s.entier(2), niveau = s.entier(3), demande = s.entier(4),
+                  repondu = s.entier(6), temps = s.entier(7);
   if (!date || !genre || !dans(question, 1, 32767) || !dans(exercice, 1, 6) || !dans(niveau, 1, 2) ||
       !dans(demande, 1, 24) || !dans(repondu, 0, 24) || !dans(temps, 0, INT32_MAX))
     return std::nullopt;
@@ -40,7 +55,8 @@ std::optional<ReponseLue> ligneLue(sqlite3_stmt* s) {
   l.demande = static_cast<std::int8_t>(demande);
   l.repondu = static_cast<std::int8_t>(repondu);
   l.genre = *genre;
-  l.tempsMs = sqlite3_column_type(s, 7) == SQLITE_NULL ? -1 : static_cast<std::int32_t>(temps);
+  // A NULL reads as 0: only then is its type asked.
+  l.tempsMs = temps == 0 && s.nul(7) ? -1 : static_cast<std::int32_t>(temps);
   return l;
 }
 
@@ -73,12 +89,13 @@ class Lecteur {
         t.abandonnee = true;
         break;
       }
-      auto l = ligneLue(s);
+      const ValeursLigne valeurs(s);
+      auto l = ligneLue(valeurs);
       if (!l) {
         ++t.ignorees;
         continue;
       }
-      const std::string_view serie = texte(s, 0);
+      const std::string_view serie = valeurs.texte(0);
       if (serie != derniere) {  // the events of a series mostly follow each other
         derniere = serie;
         const auto [it, nouvelle] = indices.try_emplace(derniere, static_cast<std::int32_t>(t.series.size()));
@@ -96,7 +113,8 @@ class Lecteur {
  private:
   bool ouvre() {
     if (requete_) return static_cast<bool>(*requete_);
-    if (!base_.ouvre(fichier_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX)) return false;
+    // Read in order: in blocks of several pages per system call.
+    if (!base_.ouvre(fichier_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, vfsLectureGroupee())) return false;
     sqlite3_busy_timeout(base_.get(), 1000);
     base_.execute("PRAGMA cache_size = -512");  // read once, in order: a small cache is enough
     requete_.emplace(base_,

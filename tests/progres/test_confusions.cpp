@@ -176,6 +176,33 @@ TEST(JournalLu, DatesReadBackAndWrittenAgain) {
   }
 }
 
+// Each of the eighteen digits of a valid text replaced by the characters on
+// either side of the digits ('/' and ':'), a letter, a blank or a byte above
+// ASCII: never read.
+TEST(JournalLu, DatesWithAnyDigitReplacedAreRefused) {
+  const std::string juste = "2026-03-14T10:05:09+01:00";
+  ASSERT_TRUE(lisDateDecalee(juste));
+  int chiffres = 0;
+  for (std::size_t i = 0; i < juste.size(); ++i) {
+    if (juste[i] < '0' || juste[i] > '9') continue;
+    ++chiffres;
+    for (const char c : {'/', ':', 'a', ' ', static_cast<char>(0xC3)}) {
+      std::string t = juste;
+      t[i] = c;
+      EXPECT_FALSE(lisDateDecalee(t)) << t;
+    }
+  }
+  EXPECT_EQ(chiffres, 18);
+  // The bounds of each field, just inside and just outside.
+  for (const char* t : {"0000-01-01T00:00:00+00:00", "9999-12-31T23:59:60-14:59"})
+    EXPECT_TRUE(lisDateDecalee(t)) << t;
+  for (const char* t : {"2026-00-01T00:00:00+00:00", "2026-01-00T00:00:00+00:00", "2026-01-32T00:00:00+00:00",
+                        "2026-01-01T00:60:00+00:00", "2026-01-01T00:00:61+00:00", "2026-01-01T00:00:00+00:60",
+                        "2026-01-01T00:00:00*01:00", "2026-01-01T00:00:00+01:00 "})
+    EXPECT_FALSE(lisDateDecalee(t)) << t;
+  EXPECT_EQ(lisDateDecalee("2026-01-01T00:00:00-14:59")->decalageMinutes, -(14 * 60 + 59));
+}
+
 namespace {
 SortieProgramme lance(const std::vector<std::string>& arguments) {
   return lanceSansAffichage(TONALITES_PROGRES, arguments);
