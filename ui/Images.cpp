@@ -187,7 +187,9 @@ QImage imageQuitter() {
   return img;
 }
 
-QImage iconeProgramme(int taille) {
+namespace {
+// The icon on its own 32 x 32 grid.
+QImage grilleIcone() {
   QImage img = fond(32, 32, Qt::white);
   const QColor bleu(0x00, 0x00, 0xCC), bleuClair(0x66, 0x99, 0xFF), violet(0x99, 0x33, 0xFF);
   // Nine pipes of three pixels, side by side, the middle one reaching the top.
@@ -214,13 +216,33 @@ QImage iconeProgramme(int taille) {
   }
   for (int x : {3, 6, 12, 15, 18, 24, 27})
     for (int y = 27; y <= 29; ++y) img.setPixelColor(x, y, Qt::black);
-  if (taille == 32) return img;
-  return img.scaled(taille, taille, Qt::IgnoreAspectRatio,
-                    taille % 32 == 0 ? Qt::FastTransformation : Qt::SmoothTransformation);
+  return img;
 }
 
+// The grid at taille x taille: a whole multiple repeats each pixel as a
+// square block (sharp, and with no general scaling to set up), any other
+// size is smoothed.
+QImage aLaTaille(const QImage& grille, int taille) {
+  const int n = grille.width();
+  if (taille == n) return grille;
+  if (taille % n != 0) return grille.scaled(taille, taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const int k = taille / n;
+  QImage img(taille, taille, grille.format());
+  for (int y = 0; y < taille; ++y) {
+    const auto* source = reinterpret_cast<const QRgb*>(grille.constScanLine(y / k));
+    auto* ligne = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < taille; ++x) ligne[x] = source[x / k];
+  }
+  return img;
+}
+}  // namespace
+
+QImage iconeProgramme(int taille) { return aLaTaille(grilleIcone(), taille); }
+
 QIcon iconeApplication() {
+  // The grid drawn once for every size.
+  const QImage grille = grilleIcone();
   QIcon icone;
-  for (int taille : {16, 24, 32, 48, 64, 128}) icone.addPixmap(QPixmap::fromImage(iconeProgramme(taille)));
+  for (int taille : {16, 24, 32, 48, 64, 128}) icone.addPixmap(QPixmap::fromImage(aLaTaille(grille, taille)));
   return icone;
 }

@@ -94,14 +94,20 @@ TEST(Icone, PipeOrganOnWhiteFullyOpaque) {
 
 TEST(Icone, RendersAtAnySizeWholeMultiplesPixelExact) {
   const QImage petit = iconeProgramme();
-  const QImage grand = iconeProgramme(128);
-  ASSERT_EQ(grand.size(), QSize(128, 128));
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) ASSERT_EQ(grand.pixel(4 * x + 3, 4 * y + 1), petit.pixel(x, y)) << x << "," << y;
+  for (int k : {2, 4}) {  // every pixel of every block is its grid pixel's
+    const QImage grand = iconeProgramme(32 * k);
+    ASSERT_EQ(grand.size(), QSize(32 * k, 32 * k));
+    for (int y = 0; y < 32 * k; ++y)
+      for (int x = 0; x < 32 * k; ++x) ASSERT_EQ(grand.pixel(x, y), petit.pixel(x / k, y / k)) << k << ": " << x << "," << y;
+  }
   EXPECT_EQ(iconeProgramme(48).size(), QSize(48, 48));
   EXPECT_EQ(iconeProgramme(16).size(), QSize(16, 16));
   const QIcon icone = iconeApplication();
-  for (int t : {16, 32, 48, 128}) EXPECT_TRUE(icone.availableSizes().contains(QSize(t, t))) << t;
+  for (int t : {16, 24, 32, 48, 64, 128}) {
+    ASSERT_TRUE(icone.availableSizes().contains(QSize(t, t))) << t;
+    EXPECT_EQ(icone.pixmap(t).toImage().convertToFormat(QImage::Format_RGB32),
+              iconeProgramme(t).convertToFormat(QImage::Format_RGB32)) << t;
+  }
 }
 
 }  // namespace
