@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "Diagnostic.h"
 #include "FonctionsFluide.h"
@@ -65,6 +67,15 @@ bool ChargeurSoundfont::charge(Diagnostic& diag) {
   const bool ok = id != FLUID_FAILED && fluide().fluid_synth_program_select(synth_, 0, id, 0, 0) == FLUID_OK;
   if (!ok) diag.echecAvecMessages("soundfont " + r_.soundfont, "chargement refusé");
   diag.oublieMessages();
+  // A period of silence rendered before the synthesiser is handed over: the
+  // first render writes FluidSynth's mixing buffers and its effects' delay
+  // lines for the first time, which would otherwise fall on the first
+  // figure's first part, between the click and its sound. No note plays, so
+  // the effects' state stays silent.
+  if (ok) {
+    std::vector<std::int16_t> silence(static_cast<std::size_t>(2 * r_.taillePeriode()));
+    fluide().fluid_synth_write_s16(synth_, r_.taillePeriode(), silence.data(), 0, 2, silence.data(), 1, 2);
+  }
   // From now on what renders goes through the synthesiser: the load, which
   // holds its lock, is over.
   if (ok) pret_.store(true, std::memory_order_release);

@@ -98,7 +98,7 @@ void FluxPulse::rappelContexte(pa_context* c, void* u) {
 
 void FluxPulse::creeFlux() {
   pa_sample_spec format{};
-  format.format = PA_SAMPLE_FLOAT32NE;
+  format.format = PA_SAMPLE_S16NE;
   format.rate = static_cast<std::uint32_t>(r_.frequence);
   format.channels = 2;
   flux_ = pulse().pa_stream_new(contexte_, "tonalites", &format, nullptr);
@@ -160,7 +160,7 @@ void FluxPulse::rappelEcriture(pa_stream* s, std::size_t n, void* u) {
       pulse().pa_stream_cancel_write(s);
       break;
     }
-    std::fill_n(static_cast<float*>(donnees), taille / sizeof(float), 0.0f);
+    std::fill_n(static_cast<Echantillon*>(donnees), taille / sizeof(Echantillon), Echantillon{0});
     if (pulse().pa_stream_write(s, donnees, taille, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
     ecrites += static_cast<std::int64_t>(taille) / octetsParTrame;
     n -= taille;
@@ -220,7 +220,7 @@ std::int64_t FluxPulse::entendue(std::chrono::nanoseconds maintenant) const {
   return static_cast<std::int64_t>(t) - ecoute_.debutFigure;
 }
 
-bool FluxPulse::ecrit(const float* entrelace, int trames, bool debut, bool fin) {
+bool FluxPulse::ecrit(const Echantillon* entrelace, int trames, bool debut, bool fin) {
   if (boucle_ == nullptr || trames < 0) return false;
   const std::size_t taille = static_cast<std::size_t>(trames) * octetsParTrame;
   bool ok = false;

@@ -49,10 +49,14 @@ class FluxPulse {
     // the sink); the sink's own follows from it.
     std::chrono::microseconds cible{std::chrono::milliseconds(30)};
   };
-  // What the server may hold: PulseAudio's cap (4 MiB), about 11.9 s of
-  // float stereo at 44.1 kHz. A figure longer than that is cut.
+  // Samples are 16-bit stereo, a CD's resolution: what every sink plays at
+  // least, and half what float samples take in libpulse's shared pool,
+  // which holds a figure whole until the server has played it.
+  using Echantillon = std::int16_t;
+  static constexpr int octetsParTrame = 2 * sizeof(Echantillon);
+  // What the server may hold: PulseAudio's cap (4 MiB), about 23.8 s at
+  // 44.1 kHz. A figure longer than that is cut.
   static constexpr std::uint32_t maxOctets = 4u << 20;
-  static constexpr int octetsParTrame = 2 * sizeof(float);
 
   FluxPulse(Horloge horloge, Reglages r);
   ~FluxPulse();
@@ -80,7 +84,7 @@ class FluxPulse {
   // server's read index, what was queued dropped, the next ones after it. Until
   // the last part (fin) the write callback writes nothing. False when the
   // stream does not take it (not ready, lost, or over maxOctets).
-  bool ecrit(const float* entrelace, int trames, bool debut, bool fin);
+  bool ecrit(const Echantillon* entrelace, int trames, bool debut, bool fin);
   // Drops what is queued (a stalled figure must not play late).
   void vide();
   // The frame of the last figure heard at the clock's `maintenant`, from the

@@ -31,6 +31,7 @@
   X(fluid_synth_all_sounds_off)         \
   X(fluid_synth_get_active_voice_count) \
   X(fluid_synth_write_float)            \
+  X(fluid_synth_write_s16)              \
   X(fluid_synth_process)                \
   X(fluid_synth_noteon)                 \
   X(fluid_synth_noteoff)                \

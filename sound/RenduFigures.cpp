@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <vector>
 
 #include "FluxPulse.h"
 #include "FonctionsFluide.h"
@@ -92,7 +92,7 @@ void RenduFigures::tourne() {
         finitParFondu();
         break;
       case Ordre::vide:
-        gardee_.clear();
+        gardees_ = 0;
         enCours_->vide();
         break;
       default:
@@ -101,16 +101,9 @@ void RenduFigures::tourne() {
   }
 }
 
-namespace {
-// The copy kept for the fade is in 16 bits, a CD's resolution: the 10 ms fade
-// made from it differs from the rendered samples by at most half a step.
-std::int16_t enEntier(float x) { return static_cast<std::int16_t>(std::lrint(std::clamp(x, -1.0f, 1.0f) * 32767.0f)); }
-float enReel(std::int16_t x) { return static_cast<float>(x) / 32767.0f; }
-}  // namespace
-
 void RenduFigures::rend(const Partition& p) {
   fluid_synth_t* s = synth_();
-  gardee_.clear();
+  gardees_ = 0;
   if (s == nullptr) {  // not ready: the figure is silent, and replaces what is queued all the same
     enCours_->vide();
     return;
@@ -122,10 +115,11 @@ void RenduFigures::rend(const Partition& p) {
   const std::int64_t fin = trames(p.duree);
   const std::int64_t max =
       std::min<std::int64_t>(fin + trames(r_.queue), FluxPulse::maxOctets / FluxPulse::octetsParTrame);
-  // One allocation each, at their final size: growing them by doubling
-  // would hold the old and the new block at once.
-  gardee_.reserve(static_cast<std::size_t>(2 * max));
-  part_.resize(static_cast<std::size_t>(2 * std::max(r_.premiere, r_.suivantes)));
+  if (capacite_ < max) {  // left uninitialised: untouched pages take no memory
+    figure_.reset();
+    figure_ = std::make_unique_for_overwrite<std::int16_t[]>(static_cast<std::size_t>(2 * max));
+    capacite_ = max;
+  }
   std::size_t k = 0;
   std::int64_t fait = 0;
   // Each part as long as everything before it, up to `suivantes`: its
@@ -134,21 +128,23 @@ void RenduFigures::rend(const Partition& p) {
   for (bool premiere = true; fait < max; premiere = false) {
     const std::int64_t voulue = premiere ? r_.premiere : std::clamp<std::int64_t>(fait, r_.premiere, r_.suivantes);
     const std::int64_t part = std::min<std::int64_t>(voulue, max - fait);
-    // Each message takes effect at its frame (FluidSynth's own blocks are 64 frames).
+    // Each message takes effect at its frame (FluidSynth's own blocks are 64
+    // frames); FluidSynth rounds to 16 bits with its dither.
     for (std::int64_t t = fait; t < fait + part;) {
       while (k < p.messages.size() && trames(p.messages[k].quand) <= t) appliqueMessage(s, p.messages[k++].message);
       std::int64_t jusqua = fait + part;
       if (k < p.messages.size()) jusqua = std::min(jusqua, trames(p.messages[k].quand));
-      float* o = part_.data() + static_cast<std::size_t>(2 * (t - fait));
-      fluide().fluid_synth_write_float(s, static_cast<int>(jusqua - t), o, 0, 2, o, 1, 2);
+      std::int16_t* o = figure_.get() + 2 * t;
+      fluide().fluid_synth_write_s16(s, static_cast<int>(jusqua - t), o, 0, 2, o, 1, 2);
       t = jusqua;
     }
-    std::transform(part_.begin(), part_.begin() + 2 * part, std::back_inserter(gardee_), enEntier);
+    const std::int16_t* debut = figure_.get() + 2 * fait;
     fait += part;
+    gardees_ = fait;
     const bool derniere = fait >= max || (fait >= fin && k == p.messages.size() && fluide().fluid_synth_get_active_voice_count(s) == 0);
     if (interrompu()) return;
     if (premiere) ecrite_ = horloge_();
-    if (!enCours_->ecrit(part_.data(), static_cast<int>(part), premiere, derniere)) return;
+    if (!enCours_->ecrit(debut, static_cast<int>(part), premiere, derniere)) return;
     if (derniere) break;
   }
   std::lock_guard<std::mutex> l(m_);
@@ -156,18 +152,17 @@ void RenduFigures::rend(const Partition& p) {
 }
 
 void RenduFigures::finitParFondu() {
-  const auto total = static_cast<std::int64_t>(gardee_.size() / 2);
+  const std::int64_t total = gardees_;
   // What the server reads now: the frames since the first part was written.
   const std::int64_t lue = (horloge_() - ecrite_).count() * r_.frequence / 1'000'000'000;
   if (total == 0 || lue >= total) return;  // nothing of it queued any more
   const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(r_.fondu.count()) * r_.frequence / 1000, total - lue);
-  std::vector<float> fondu(static_cast<std::size_t>(2 * n));
-  std::transform(gardee_.begin() + 2 * lue, gardee_.begin() + 2 * (lue + n), fondu.begin(), enReel);
-  for (std::int64_t i = 0; i < n; ++i) {
-    const float g = 1.0f - static_cast<float>(i + 1) / static_cast<float>(n);
-    fondu[2 * i] *= g;
-    fondu[2 * i + 1] *= g;
+  std::vector<std::int16_t> fondu(static_cast<std::size_t>(2 * n));
+  const std::int16_t* source = figure_.get() + 2 * lue;
+  for (std::int64_t i = 0; i < 2 * n; ++i) {
+    const float g = 1.0f - static_cast<float>(i / 2 + 1) / static_cast<float>(n);
+    fondu[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lrint(static_cast<float>(source[i]) * g));
   }
-  gardee_.clear();
+  gardees_ = 0;
   enCours_->ecrit(fondu.data(), static_cast<int>(n), true, true);
 }

@@ -22,10 +22,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
 #include "Partition.h"
 
@@ -89,10 +89,14 @@ class RenduFigures {
   std::optional<Partition> suivante_;
   int rendues_ = 0;
 
-  // The thread's own: the part being rendered, the last figure kept for the
-  // fade (16 bits: all the fade needs) and when its first part was written.
-  std::vector<float> part_;
-  std::vector<std::int16_t> gardee_;
+  // The thread's own: the last figure, rendered in the stream's 16-bit
+  // samples straight into this buffer, written to the stream from it and
+  // kept for the fade (its frames rendered: `gardees_`), and when its first
+  // part was written. The buffer serves every figure, grown to the longest so
+  // far; its pages are touched only as far as a figure is rendered.
+  std::unique_ptr<std::int16_t[]> figure_;
+  std::int64_t capacite_ = 0;  // frames
+  std::int64_t gardees_ = 0;
   std::chrono::nanoseconds ecrite_{0};
   std::thread fil_;
 };

@@ -5,7 +5,9 @@
 
 #include "FilSortie.h"
 
-ReveilSon::ReveilSon(FilSortie& sortie) : sortie_(sortie) {
+ReveilSon::ReveilSon(FilSortie& sortie) : ReveilSon([&sortie] { sortie.bientot(); }) {}
+
+ReveilSon::ReveilSon(std::function<void()> bientot) : bientot_(std::move(bientot)) {
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
@@ -14,7 +16,14 @@ ReveilSon::~ReveilSon() {
 }
 
 bool ReveilSon::eventFilter(QObject* cible, QEvent* evenement) {
-  const QEvent::Type t = evenement->type();
-  if (t == QEvent::Enter || t == QEvent::KeyPress) sortie_.bientot();  // one short lock and a look at the state when open
+  switch (evenement->type()) {
+    case QEvent::Enter:
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+      bientot_();  // one short lock and a look at the state when open
+      break;
+    default:
+      break;
+  }
   return QObject::eventFilter(cible, evenement);
 }

@@ -1,9 +1,12 @@
 #pragma once
-// The audio output is closed after a while with nothing sounding; a figure
-// is near when the pointer enters the window or a key is pressed, so the
-// output starts opening then, on its worker, and is ready by the click. The
-// filter only asks; it never waits and never consumes the event.
+// The audio output is closed or corked after a while with nothing sounding;
+// a figure is near when the pointer enters the window, a key is pressed or
+// the pointer's button goes down (a click plays on the release, 50-150 ms
+// later), so the output starts opening or uncorking then, on its worker, and
+// the sound server has woken by the click. The filter only asks; it never
+// waits and never consumes the event.
 #include <QObject>
+#include <functional>
 
 class FilSortie;
 
@@ -12,6 +15,8 @@ class ReveilSon : public QObject {
   // Watches the whole application for its lifetime, on behalf of `sortie`,
   // which outlives it.
   explicit ReveilSon(FilSortie& sortie);
+  // Likewise, calling `bientot` where the output would be asked.
+  explicit ReveilSon(std::function<void()> bientot);
   ~ReveilSon() override;
   ReveilSon(const ReveilSon&) = delete;
   ReveilSon& operator=(const ReveilSon&) = delete;
@@ -20,5 +25,5 @@ class ReveilSon : public QObject {
   bool eventFilter(QObject* cible, QEvent* evenement) override;
 
  private:
-  FilSortie& sortie_;
+  std::function<void()> bientot_;
 };

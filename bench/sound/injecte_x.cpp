@@ -1,6 +1,8 @@
 // Presses keys and the pointer's button for the benchmarks, with the time
 // each press reached the X server. One command per line on stdin:
-//   clic          the first button, pressed and released where the pointer is
+//   clic [MS]     the first button, pressed and released where the pointer is;
+//                 with MS, held that long first (a person's click), and the
+//                 time given is the release's
 //   touche NAME   a key by its keysym name ("space", "Tab"), pressed and released
 //   va X Y        the pointer moved to X, Y
 // Each answers one line on stdout: the CLOCK_REALTIME nanoseconds (the clock
@@ -16,6 +18,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 long long maintenant() {
@@ -42,7 +45,13 @@ int main() {
     mots >> ordre;
     const long long avant = maintenant();
     if (ordre == "clic") {
+      int tenu = 0;
+      mots >> tenu;
       XTestFakeButtonEvent(d, 1, True, CurrentTime);
+      if (tenu > 0) {
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(tenu));
+      }
       XTestFakeButtonEvent(d, 1, False, CurrentTime);
     } else if (ordre == "touche") {
       std::string nom;

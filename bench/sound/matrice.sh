@@ -12,7 +12,8 @@
 # Subsets by environment variables, each a list of the names above:
 #   POLICES="TimGM6mb FluidR3_GM" SERVEURS="pulseaudio pipewire"
 #   MACHINES="calme charge" DEPARTS="1s repos"
-# e.g. MACHINES=calme for the quiet rows alone. Each case prints its detail
+# e.g. MACHINES=calme for the quiet rows alone. APPUI=MS (premiere_question.sh)
+# holds every click's button MS ms before its release. Each case prints its detail
 # as it ends (the calibration, each launch's A delay calibrated, the figure
 # after the A, the gaps, the answer figure's delay, the program's lines about
 # the output); then one table: per case the calibration offsets, the ranges,

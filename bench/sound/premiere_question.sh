@@ -23,6 +23,9 @@
 # again (the replay button, clicked), which is analysed as the launch.
 # Each launch also prints the program's peak memory (VmHWM) as it is ended,
 # with how long after its start.
+# APPUI=MS holds each click's button down MS ms before its release (0 unless
+# set: pressed and released at once), as a person does (50-150 ms); the
+# click's moment is then its release, which plays.
 # SOUNDFONT=PATH: the program sees PATH in place of default-GM.sf2's file, in a
 # private mount namespace of its own (the system's alternative is untouched).
 # With JOURNAL=0 the answers journal is kept from being written (a folder
@@ -126,7 +129,7 @@ repond() {
   reference
   presse va $((x + 82)) $((y + 316))
   sleep "$(apres "$question" 4.5)"
-  presse clic
+  presse clic "${APPUI:-0}"
   clics+=("a$QUAND")
   sleep 2
 }
@@ -143,7 +146,7 @@ for ((i = 0; i < LAUNCHES; i++)); do
   # The play button is first in the Tab order; with the pointer inside, the window has the keys.
   if [ "${TOUCHE:-0}" = 1 ]; then sleep 0.2; presse touche Tab; fi
   sleep "${ATTENTE:-2}"
-  if [ "${TOUCHE:-0}" = 1 ]; then presse touche space; else presse clic; fi
+  if [ "${TOUCHE:-0}" = 1 ]; then presse touche space; else presse clic "${APPUI:-0}"; fi
   echo "launch $((i + 1)): the press took $DUREE µs to reach the X server"
   if [ -z "${GEL:-}" ]; then
     clics+=("$QUAND")
@@ -155,7 +158,7 @@ for ((i = 0; i < LAUNCHES; i++)); do
     clics+=("c$(date +%s%N)")
     sleep 1
     presse va $((x + 49)) $((y + 409))
-    presse clic
+    presse clic "${APPUI:-0}"
     clics+=("$QUAND")
     echo "launch $((i + 1)): the question stopped $GEL s by the server, asked again 1 s after (analysed as the launch)"
     repond

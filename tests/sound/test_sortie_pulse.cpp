@@ -476,7 +476,7 @@ TEST_F(SortiePulse, WhatIsHeardWhenIsKnownAfterTheSeek) {
   std::string raison;
   ASSERT_TRUE(flux.ouvre(std::chrono::seconds(2), raison)) << raison;
   std::this_thread::sleep_for(milliseconds(400));  // silence played meanwhile
-  std::vector<float> figure(static_cast<std::size_t>(2 * 3 * frequence), 0.1f);
+  std::vector<FluxPulse::Echantillon> figure(static_cast<std::size_t>(2 * 3 * frequence), 3277);  // a tenth of full scale
   const auto ecrite = maintenant();
   ASSERT_TRUE(flux.ecrit(figure.data(), 3 * frequence, true, true));
   for (const int attente : {300, 1200}) {
