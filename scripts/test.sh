@@ -5,10 +5,9 @@
 #                                     UndefinedBehaviorSanitizer, except those labelled
 #                                     "affichage" (a real X server) and "paquet"
 #   bash scripts/test.sh --fuzz       build-fuzz/: the companion's reader under libFuzzer with
-#                                     both sanitizers, a line and a whole file (at once on two
-#                                     processors), FUZZ_SECONDS (30) each from seeds the
-#                                     trainer's writer makes; fails on a crash, a hang (10 s),
-#                                     a leak or a broken promise
+#                                     both sanitizers, a line then a whole file, FUZZ_SECONDS
+#                                     (30) each from seeds the trainer's writer makes; fails on
+#                                     a crash, a hang (10 s), a leak or a broken promise
 #   bash scripts/test.sh --tsan       build-tsan/: the tests that run threads (label "fils")
 #                                     under ThreadSanitizer; any data race fails its test
 #   bash scripts/test.sh [MODE] --build-only   sets up and builds that tree, runs nothing
@@ -19,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/commun.sh
 
-usage() { sed -n '2,17s/^# \{0,1\}//p' "$0"; }
+usage() { sed -n '2,16s/^# \{0,1\}//p' "$0"; }
 mode=normal
 construction_seule=0
 for argument in "$@"; do
@@ -84,26 +83,11 @@ case $mode in
     construit
     rm -rf build-fuzz/graines build-fuzz/trouvailles  # each run shows only its own findings
     phase "seeds" build-fuzz/tests/fuzz/graines_lecture build-fuzz/graines
-    ligne=(phase "fuzz: one line" fuzz fuzz_lecture_ligne build-fuzz/graines/lignes 8192)
+    echec=0
+    phase "fuzz: one line" fuzz fuzz_lecture_ligne build-fuzz/graines/lignes 8192 || echec=1
     # Files at full length from the start: lines past the reader's 4 KB limit
     # are reached within the run, not after the fuzzer has slowly grown its inputs.
-    fichier=(phase "fuzz: a whole file" fuzz fuzz_lecture_fichier build-fuzz/graines/fichiers 16384 -len_control=0)
-    echec=0
-    if [ "$(nproc)" -ge 2 ]; then
-      # Each fuzzer runs on one processor: with two, both run at once for the
-      # same time each, their reports printed one after the other.
-      "${ligne[@]}" >build-fuzz/ligne.sortie 2>&1 &
-      pid_ligne=$!
-      "${fichier[@]}" >build-fuzz/fichier.sortie 2>&1 &
-      pid_fichier=$!
-      wait "$pid_ligne" || echec=1
-      cat build-fuzz/ligne.sortie
-      wait "$pid_fichier" || echec=1
-      cat build-fuzz/fichier.sortie
-    else
-      "${ligne[@]}" || echec=1
-      "${fichier[@]}" || echec=1
-    fi
+    phase "fuzz: a whole file" fuzz fuzz_lecture_fichier build-fuzz/graines/fichiers 16384 -len_control=0 || echec=1
     exit "$echec"
     ;;
   tsan)
