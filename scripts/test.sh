@@ -10,6 +10,7 @@
 #                                     a crash, a hang (10 s), a leak or a broken promise
 #   bash scripts/test.sh --tsan       build-tsan/: the tests that run threads (label "fils")
 #                                     under ThreadSanitizer; any data race fails its test
+#   bash scripts/test.sh [MODE] --build-only   sets up and builds that tree, runs nothing
 # Whatever an earlier run command left in build/, every option is stated again,
 # and ctest fails when it finds no test. Tests run two at a time (one per
 # processor); real-time checks never beside one another (tests/CMakeLists.txt).
@@ -17,16 +18,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/commun.sh
 
-usage() { sed -n '2,15s/^# \{0,1\}//p' "$0"; }
+usage() { sed -n '2,16s/^# \{0,1\}//p' "$0"; }
 mode=normal
-case "${1:-}" in
-  "") ;;
-  --sanitize) mode=asan ;;
-  --tsan) mode=tsan ;;
-  --fuzz) mode=fuzz ;;
-  -h | --help) usage; exit 0 ;;
-  *) usage >&2; exit 2 ;;
-esac
+construction_seule=0
+for argument in "$@"; do
+  case $argument in
+    --sanitize) mode=asan ;;
+    --tsan) mode=tsan ;;
+    --fuzz) mode=fuzz ;;
+    --build-only) construction_seule=1 ;;
+    -h | --help) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
+  esac
+done
+# Ends the command after its tree is built when --build-only was given.
+construit() { [ "$construction_seule" -eq 0 ] || exit 0; }
 EN_PARALLELE=(--parallel "$(nproc)")
 
 # fuzz CIBLE SEEDS MAX_LEN [OPTION…]: one target for FUZZ_SECONDS from a fresh
@@ -52,6 +58,7 @@ case $mode in
   normal)
     phase "configure build/" configure . build "${OPTIONS_TEST[@]}"
     phase "build build/" cmake --build build
+    construit
     phase "tests" ctest --test-dir build --output-on-failure --no-tests=error --timeout 300 "${EN_PARALLELE[@]}"
     ;;
   asan)
@@ -62,6 +69,7 @@ case $mode in
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     phase "configure build-asan/" configure . build-asan "${OPTIONS_SANITIZE[@]}"
     phase "build build-asan/" cmake --build build-asan
+    construit
     phase "sanitized tests" ctest --test-dir build-asan --output-on-failure --no-tests=error --timeout 600 \
       --label-exclude '^(affichage|paquet)$' "${EN_PARALLELE[@]}"
     ;;
@@ -72,6 +80,7 @@ case $mode in
     [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
     phase "configure build-fuzz/" configure . build-fuzz "${OPTIONS_FUZZ[@]}"
     phase "build build-fuzz/" cmake --build build-fuzz --target fuzz_lecture_ligne fuzz_lecture_fichier graines_lecture
+    construit
     rm -rf build-fuzz/graines build-fuzz/trouvailles  # each run shows only its own findings
     phase "seeds" build-fuzz/tests/fuzz/graines_lecture build-fuzz/graines
     echec=0
@@ -87,6 +96,7 @@ case $mode in
     export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
     phase "configure build-tsan/" configure . build-tsan "${OPTIONS_TSAN[@]}"
     phase "build build-tsan/" cmake --build build-tsan --target tests_fils
+    construit
     phase "thread-sanitized tests" ctest --test-dir build-tsan --output-on-failure --no-tests=error --timeout 600 \
       --label-regex '^fils$' "${EN_PARALLELE[@]}"
     ;;
