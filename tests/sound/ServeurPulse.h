@@ -201,7 +201,10 @@ class ServeurPulse {
     if (!dossier.empty()) std::filesystem::remove_all(dossier, e);
     dossier.clear();
   }
-  // Records the sink's monitor (mono float) while joue() runs.
+  // Records the sink's monitor (mono float) while joue() runs. The recording
+  // starts once the recorder delivers, and stops once it holds the time joue()
+  // took and 300 ms more: a server that stalled its graph plays the figure late,
+  // and it is recorded whole all the same. Each wait is bounded (3 s).
   template <class F>
   std::vector<float> enregistre(F joue) {
     const std::string fichier = dossier + "/son.raw";
@@ -212,9 +215,24 @@ class ServeurPulse {
                                    puits + ".monitor", fichier});
     if (enregistreur <= 0) return {};
     const auto debut = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    joue();
+    const auto recu = [&fichier] {  // seconds of sound in the file so far
+      std::error_code e;
+      const auto octets = std::filesystem::file_size(fichier, e);
+      return e ? 0.0 : static_cast<double>(octets) / sizeof(float) / frequence;
+    };
+    const auto attendsQue = [](auto condition) {
+      const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      while (!condition() && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    attendsQue([&] { return recu() > 0; });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const double avant = recu();
+    const auto debutJeu = std::chrono::steady_clock::now();
+    joue();
+    const double jeu = std::chrono::duration<double>(std::chrono::steady_clock::now() - debutJeu).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    attendsQue([&] { return recu() - avant >= jeu + 0.3; });
     arreteProgramme(enregistreur);
     enregistreur = -1;
     const auto duree = std::chrono::steady_clock::now() - debut;

@@ -447,7 +447,11 @@ TEST_F(FiguresPulse, ANewFigureReplacesTheQueuedOne) {
 }
 
 // The end, or an avalanche cut short: what is queued stops after a short
-// fade, mid-note, instead of ringing through its release.
+// fade, mid-note, instead of ringing through its release. The sound ends
+// where the cut was asked, within what a loaded machine delays the order and
+// the server (200 ms, less than the 1.3 s the figure had left), and it ends
+// abruptly: 15 to 25 ms before its last audible sample the note still sounds
+// at its own level, where a release would have faded it long before.
 TEST_F(FiguresPulse, ACutEndsWhatIsQueuedWithAShortFade) {
   double coupe = 0;
   const auto s = serveur.enregistre([&] {
@@ -461,8 +465,19 @@ TEST_F(FiguresPulse, ACutEndsWhatIsQueuedWithAShortFade) {
   const std::size_t a = premierSon(s);
   ASSERT_LT(a, s.size()) << "the A sounds";
   const double la = static_cast<double>(a) / frequence;
-  EXPECT_GT(creteEntre(s, la + 1.35, la + coupe - 0.06), 0.05f) << "the first note sounded up to the cut";
-  EXPECT_LT(creteEntre(s, la + coupe + 0.08, la + coupe + 1.8), 0.002f) << "silent from the cut and its fade on";
+  ASSERT_LT(la + coupe + 1.8, static_cast<double>(s.size()) / frequence) << "the recording holds the cut and after";
+  // The last audible sample of the figure.
+  std::size_t k = static_cast<std::size_t>((la + coupe + 1.8) * frequence);
+  while (k > a && std::abs(s[k]) < 0.002f) --k;
+  const double fin = static_cast<double>(k) / frequence - la;
+  const float avant = creteEntre(s, la + 1.35, la + coupe - 0.06), note = creteEntre(s, la + fin - 0.025, la + fin - 0.015);
+  std::printf("A at %.3f s in the recording; cut asked %.1f ms after the handover, sound ends %.1f ms after it;"
+              " peak %.4f before the cut, %.4f 15-25 ms before the end\n",
+              la, coupe * 1000, (fin - coupe) * 1000, avant, note);
+  EXPECT_GT(avant, 0.05f) << "the first note sounded up to the cut";
+  EXPECT_GT(fin, coupe - 0.06) << "nothing cut before it was asked";
+  EXPECT_LT(fin, coupe + 0.2) << "silent from the cut and its fade on";
+  EXPECT_GT(note, 0.02f) << "a short fade, not the note's release";
 }
 
 // Which frame of the figure is heard when stays known after the seek, from
@@ -489,7 +504,10 @@ TEST_F(SortiePulse, WhatIsHeardWhenIsKnownAfterTheSeek) {
     const double attendu = std::chrono::duration<double>(maintenant() - ecrite).count() * frequence;
     std::printf("heard frame %lld, %.0f frames since the write\n", static_cast<long long>(entendue), attendu);
     ASSERT_GE(entendue, 0) << "known within 1.5 s";
-    EXPECT_LE(static_cast<double>(entendue), attendu + 0.005 * frequence) << "never ahead of the clock";
+    // PipeWire's server moves its read index a whole graph cycle at a time: one
+    // quantum more there, as for the notes' places.
+    const double avance = 0.005 * frequence + (serveur.genre == GenreServeur::pipewire ? ServeurPulse::quantum : 0);
+    EXPECT_LE(static_cast<double>(entendue), attendu + avance) << "never ahead of the clock";
     EXPECT_GE(static_cast<double>(entendue), attendu - 0.15 * frequence) << "behind it by the server's delays only";
   }
 }
