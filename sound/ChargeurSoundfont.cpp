@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "Diagnostic.h"
 #include "FonctionsFluide.h"
+#include "JournauxSon.h"
 #include "Portillon.h"
 #include "RelaisBibliotheques.h"
 
@@ -23,13 +25,46 @@ void ChargeurSoundfont::attendFin() {
   if (fil_.joinable()) fil_.join();
 }
 
+namespace {
+// A SoundFont file begins with a RIFF chunk of form "sfbk" (as FluidSynth
+// itself checks): "RIFF", the chunk's size, "sfbk".
+bool enteteSoundfont(const std::string& chemin) {
+  std::ifstream f(chemin, std::ios::binary);
+  char entete[12] = {};
+  if (!f.read(entete, sizeof entete)) return false;
+  return std::memcmp(entete, "RIFF", 4) == 0 && std::memcmp(entete + 8, "sfbk", 4) == 0;
+}
+}  // namespace
+
 bool ChargeurSoundfont::prepare(Diagnostic& diag) {
   const std::string etape = "soundfont " + r_.soundfont;
   diag.etape(etape);
+  // Only a SoundFont file: FluidSynth hands anything else to its DLS loader,
+  // which complains about a file that is neither.
+  if (access(r_.soundfont.c_str(), R_OK) != 0) {
+    diag.echec(etape, std::strerror(errno));
+    return false;
+  }
+  if (!enteteSoundfont(r_.soundfont)) {
+    diag.echec(etape, "pas un fichier SoundFont");
+    return false;
+  }
+  return true;
+}
+
+fluid_settings_t* ChargeurSoundfont::reglages(Diagnostic& diag) {
+  std::lock_guard<std::mutex> l(mr_);
+  if (settings_ != nullptr) return settings_;
+  // The library (loaded here on the first call): without it, no synthesiser.
+  if (const ChargementFluide& bibliotheque = chargementFluide(); !bibliotheque) {
+    diag.echec("FluidSynth", bibliotheque.pourquoi);
+    return nullptr;
+  }
+  captureJournalFluide();
   settings_ = fluide().new_fluid_settings();
   if (settings_ == nullptr) {
     diag.echecAvecMessages("FluidSynth", "réglages non créés");
-    return false;
+    return nullptr;
   }
   fluide().fluid_settings_setnum(settings_, "synth.sample-rate", r_.frequence);
   fluide().fluid_settings_setnum(settings_, "synth.gain", r_.gain);
@@ -39,22 +74,13 @@ bool ChargeurSoundfont::prepare(Diagnostic& diag) {
   fluide().fluid_settings_setint(settings_, "synth.polyphony", 64);
   fluide().fluid_settings_setint(settings_, "audio.period-size", r_.taillePeriode());
   fluide().fluid_settings_setint(settings_, "audio.periods", r_.periodes);
-  // Only a SoundFont file: FluidSynth hands anything else to its DLS loader,
-  // which complains about a file that is neither.
-  if (access(r_.soundfont.c_str(), R_OK) != 0) {
-    diag.echecAvecMessages(etape, std::strerror(errno));
-    return false;
-  }
-  if (fluide().fluid_is_soundfont(r_.soundfont.c_str()) == 0) {
-    diag.echecAvecMessages(etape, "pas un fichier SoundFont");
-    return false;
-  }
-  diag.oublieMessages();
-  return true;
+  return settings_;
 }
 
 bool ChargeurSoundfont::charge(Diagnostic& diag) {
-  synth_ = fluide().new_fluid_synth(settings_);
+  fluid_settings_t* reglagesFluide = reglages(diag);
+  if (reglagesFluide == nullptr) return false;
+  synth_ = fluide().new_fluid_synth(reglagesFluide);
   if (synth_ == nullptr) {
     diag.echecAvecMessages("FluidSynth", "synthétiseur non créé");
     return false;

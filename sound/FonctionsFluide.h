@@ -3,8 +3,9 @@
 // first needed rather than before main: linked, the library and the forty it
 // brings (GLib, SDL, JACK, sndfile and its codecs, readline, Wayland…) are
 // mapped and relocated before the first line of main, and none of them draws
-// the window. Loaded by the output's worker, they load beside the window
-// being built.
+// the window. They load with the synthesiser, on the soundfont's loader
+// behind the window's first frame (ChargeurSoundfont.h), or on the output's
+// worker just before FluidSynth's own audio driver opens (no sound server).
 //
 // One table of every function the program calls, typed from <fluidsynth.h>
 // (its types and constants are used as they are). The library is loaded once,

@@ -33,9 +33,12 @@ bool SynthFluide::ouvrePilote(Diagnostic& diag) {
                 " ms, attente " + std::to_string(reglages_.borneOuverture.count()) + " ms au plus)");
       continue;
     }
-    fluide().fluid_settings_setstr(chargeur_.settings(), "audio.driver", nom.c_str());
+    // FluidSynth's own driver: its library and settings first.
+    fluid_settings_t* reglagesFluide = chargeur_.reglages(diag);
+    if (reglagesFluide == nullptr) continue;
+    fluide().fluid_settings_setstr(reglagesFluide, "audio.driver", nom.c_str());
     nouveauCalage(nom);  // how much this driver buffers
-    driver_ = fluide().new_fluid_audio_driver2(chargeur_.settings(), &SynthFluide::rappelAudio, this);
+    driver_ = fluide().new_fluid_audio_driver2(reglagesFluide, &SynthFluide::rappelAudio, this);
     if (driver_ != nullptr) {
       pilote_ = nom;
       rend_ = true;

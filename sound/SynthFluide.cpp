@@ -20,14 +20,10 @@ SynthFluide::SynthFluide(const ReglagesSynth& r) : reglages_(r), chargeur_(r) {}
 
 std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r, Diagnostic& diag) {
   captureJournalAlsa();  // FluidSynth's ALSA driver
-  // The library first (loaded here on the first call): without it, no synthesiser.
-  if (const ChargementFluide& bibliotheque = chargementFluide(); !bibliotheque) {
-    diag.echec("FluidSynth", bibliotheque.pourquoi);
-    return nullptr;
-  }
-  captureJournalFluide();
   const EcouteBibliotheques ecoute(diag);
   std::unique_ptr<SynthFluide> s(new SynthFluide(r));
+  // The file alone: FluidSynth's library loads with the synthesiser (behind
+  // our open stream), or before its own driver opens.
   if (!s->chargeur_.prepare(diag)) return nullptr;
   // Sample 0 is now; with a driver its calls correct this from the first one on.
   s->nouveauCalage("");
@@ -45,8 +41,10 @@ std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r, Diagnosti
           r.horloge, rr);
     }
     // The output first: it is what tells whether there is a device. Until
-    // the synthesiser exists (its creation takes a few milliseconds, behind
-    // the shown window with the soundfont's load), the output renders silence.
+    // the synthesiser exists (FluidSynth's library loaded and the synthesiser
+    // created behind the shown window with the soundfont's load), the output
+    // renders silence; a library that does not load then leaves it never
+    // ready, with its reason (attendPret, pourquoiJamais).
     if (!s->ouvrePilote(diag)) return nullptr;
     s->chargeur_.chargeEnFond();
   }

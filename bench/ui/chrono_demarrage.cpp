@@ -8,7 +8,7 @@
 // the kernel's scheduler statistics: on a machine busy with other work the
 // processor time still compares two builds where the wall time no longer
 // does), and the ratio of each program's median to the last one's (the
-// floor).
+// floor). The other threads' processor time at the map is printed too.
 // Usage: chrono_demarrage RUNS PROGRAM... FLOOR
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -35,6 +36,7 @@ struct Mesure {
   long rssFinalKo = 0;  // and one second later, once anything left to load has loaded
   double processeurMs = 0;  // the main thread's processor time at the map
   double attenteMs = 0;     // and its time runnable but waiting for a processor
+  double autresMs = 0;      // the other threads' processor time at the map (the program's own work beside)
 };
 
 long picMemoire(pid_t pid) {  // VmHWM, kB
@@ -45,13 +47,21 @@ long picMemoire(pid_t pid) {  // VmHWM, kB
   return 0;
 }
 
-// The main thread's scheduler statistics: time on a processor, time waiting for one (ns).
+// The main thread's scheduler statistics: time on a processor, time waiting
+// for one (ns); and the other threads' time on a processor.
 void ordonnanceur(pid_t pid, Mesure& m) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
-  double surProcesseur = 0, enAttente = 0;
-  if (f >> surProcesseur >> enAttente) {
-    m.processeurMs = surProcesseur / 1e6;
-    m.attenteMs = enAttente / 1e6;
+  const std::filesystem::path taches = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code e;
+  for (const auto& t : std::filesystem::directory_iterator(taches, e)) {
+    std::ifstream f(t.path() / "schedstat");
+    double surProcesseur = 0, enAttente = 0;
+    if (!(f >> surProcesseur >> enAttente)) continue;
+    if (t.path().filename() == std::to_string(pid)) {
+      m.processeurMs = surProcesseur / 1e6;
+      m.attenteMs = enAttente / 1e6;
+    } else {
+      m.autresMs += surProcesseur / 1e6;
+    }
   }
 }
 
@@ -127,13 +137,14 @@ int main(int argc, char** argv) {
     }
   std::vector<double> medianes(nb);
   for (std::size_t p = 0; p < nb; ++p) {
-    std::vector<double> t, rss, rssFinal, processeur, attente;
+    std::vector<double> t, rss, rssFinal, processeur, attente, autres;
     for (const Mesure& m : mesures[p]) {
       t.push_back(m.ms);
       rss.push_back(static_cast<double>(m.rssKo));
       rssFinal.push_back(static_cast<double>(m.rssFinalKo));
       processeur.push_back(m.processeurMs);
       attente.push_back(m.attenteMs);
+      autres.push_back(m.autresMs);
     }
     medianes[p] = mediane(t);
     std::printf("%s: launch to window mapped (ms):", programmes[p]);
@@ -141,8 +152,9 @@ int main(int argc, char** argv) {
     std::printf("\n  median %.1f ms; peak RSS at the map: median %.1f MB; 1 s later: median %.1f MB, max %.1f MB\n",
                 medianes[p], mediane(rss) / 1024, mediane(rssFinal) / 1024,
                 *std::max_element(rssFinal.begin(), rssFinal.end()) / 1024);
-    std::printf("  main thread at the map: processor median %.1f ms, waiting for a processor median %.1f ms\n",
-                mediane(processeur), mediane(attente));
+    std::printf("  main thread at the map: processor median %.1f ms, waiting for a processor median %.1f ms; "
+                "other threads: processor median %.1f ms\n",
+                mediane(processeur), mediane(attente), mediane(autres));
   }
   for (std::size_t p = 0; p + 1 < nb; ++p)
     std::printf("ratio of medians (%s / %s): %.2f\n", programmes[p], programmes[nb - 1], medianes[p] / medianes[nb - 1]);

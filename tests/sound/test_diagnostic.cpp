@@ -9,6 +9,7 @@
 
 #include "BancSon.h"
 #include "CaptureErreurs.h"
+#include "DossierTemporaire.h"
 #include "EnPlace.h"
 #include "FonctionsFluide.h"
 #include "FonctionsPulse.h"
@@ -47,6 +48,11 @@ TEST_F(Diagnostic_, EachFailedStepIsNamedOnOneLineWithItsCause) {
   // No sound server to reach, and none started for us.
   VariableEnPlace serveur("PULSE_SERVER", "unix:/nonexistent/tonalites/pulse/native");
   VariableEnPlace alsa("ALSA_CONFIG_PATH", "/nonexistent/tonalites/alsa.conf");
+  DossierTemporaire dossier("sf");
+  const std::string wave = (dossier.chemin / "la.wav").string();
+  const std::string court = (dossier.chemin / "court.sf2").string();
+  ecritOctets(wave, std::string("RIFF") + std::string("\x24\x00\x00\x00", 4) + "WAVEfmt " + std::string(32, '\0'));
+  ecritOctets(court, "RIFF");
   std::vector<CasSansSon> cas = {
       {"missing soundfont",
        "/nonexistent/default-GM.sf2",
@@ -54,14 +60,18 @@ TEST_F(Diagnostic_, EachFailedStepIsNamedOnOneLineWithItsCause) {
        {"pas de son: ", "soundfont /nonexistent/default-GM.sf2: No such file or directory"},
        {"sortie audio"}},
       {"not a soundfont", "/etc/hostname", {"pulseaudio"}, {"soundfont /etc/hostname: pas un fichier SoundFont"}, {}},
-      {"no synthesiser library",
-       soundfont,
-       {"pulseaudio"},
-       {"pas de son: ", "FluidSynth: impossible de charger la bibliothèque libfluidsynth-absente.so.3 ("},
-       {"soundfont", "sortie audio"},
-       "libfluidsynth-absente.so.3"},
+      {"a RIFF file of another form", wave, {"pulseaudio"}, {"soundfont " + wave + ": pas un fichier SoundFont"}, {}},
+      {"shorter than a header", court, {"pulseaudio"}, {"soundfont " + court + ": pas un fichier SoundFont"}, {}},
   };
   if (sf) {
+    // Our stream needs no FluidSynth: the library is missed by FluidSynth's own driver, tried next.
+    cas.push_back({"no synthesiser library",
+                   soundfont,
+                   {"pulseaudio", "alsa"},
+                   {"pas de son: ", "sortie audio pulseaudio: ne s'ouvre pas (PulseAudio: ",
+                    "FluidSynth: impossible de charger la bibliothèque libfluidsynth-absente.so.3 ("},
+                   {"soundfont"},
+                   "libfluidsynth-absente.so.3"});
     cas.push_back({"no sound server library",
                    soundfont,
                    {"pulseaudio"},

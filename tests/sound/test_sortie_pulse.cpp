@@ -27,6 +27,7 @@
 #include "EnregistreurMidi.h"
 #include "FilSortie.h"
 #include "FluxPulse.h"
+#include "FonctionsFluide.h"
 #include "Graines.h"
 #include "Peripheriques.h"
 #include "ServeurPulse.h"
@@ -169,13 +170,10 @@ TEST_F(SortiePulse, AfterTheSoundServerRestartsTheNextQuestionSounds) {
 // With an audio output, the soundfont loads behind the open output: the
 // synthesiser counts as a device once the file is a readable SoundFont and
 // the output opens, and its first note waits for the load. A file that only
-// looks like a SoundFont then never gets ready, with its reason; the loader
-// itself writes nothing (its owner says it: the next test).
+// looks like a SoundFont, or FluidSynth's library missing, then never gets
+// ready, with its reason; the loader itself writes nothing (its owner says
+// it: the next test).
 TEST_F(SortiePulse, TheSoundfontLoadsBehindTheOpenOutput) {
-  const struct {
-    const char* cas;
-    bool intact;
-  } cas[] = {{"the system's soundfont", true}, {"a SoundFont header over nothing", false}};
   DossierTemporaire dossier("sf");
   const std::string faux = (dossier.chemin / "faux.sf2").string();
   {
@@ -183,19 +181,37 @@ TEST_F(SortiePulse, TheSoundfontLoadsBehindTheOpenOutput) {
     octets += std::string("\x04\x10\x00\x00", 4) + "sfbk" + std::string(4096, '\x11');
     ecritOctets(faux, octets);
   }
+  const ReglagesSynth defaut;
+  const struct {
+    const char* cas;
+    std::string soundfont;
+    const char* bibliotheque;  // FluidSynth's library loaded from there instead
+    std::string pourquoi;      // why it never gets ready; empty: it does
+  } cas[] = {
+      {"the system's soundfont", defaut.soundfont, nullptr, ""},
+      {"a SoundFont header over nothing", faux, nullptr, "soundfont " + faux + ": chargement refusé"},
+      // The library loads behind the open output too: missing, it is said there.
+      {"no synthesiser library", defaut.soundfont, "libfluidsynth-absente.so.3",
+       "FluidSynth: impossible de charger la bibliothèque libfluidsynth-absente.so.3 ("},
+  };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.cas);
+    const ChargementFluide autre = c.bibliotheque != nullptr ? chargeFluide(c.bibliotheque) : chargementFluide();
+    const RemplaceFluide bibliotheque(autre);  // outlives the synthesiser and its loader
     CaptureErreurs erreurs;
     ReglagesSynth r;
     r.pilotes = {"pulseaudio"};
-    if (!c.intact) r.soundfont = faux;
+    r.soundfont = c.soundfont;
     Diagnostic diag;
     auto synth = SynthFluide::cree(r, diag);
-    ASSERT_NE(synth, nullptr) << "a device as soon as the output opens";
-    EXPECT_EQ(synth->attendPret(std::chrono::seconds(5)), c.intact ? SortieAudio::Pret::oui : SortieAudio::Pret::jamais);
-    EXPECT_EQ(synth->pourquoiJamais().find("soundfont " + r.soundfont + ": chargement refusé") != std::string::npos,
-              !c.intact)
-        << synth->pourquoiJamais();
+    ASSERT_NE(synth, nullptr) << "a device as soon as the output opens: " << diag.ligne();
+    EXPECT_EQ(synth->attendPret(std::chrono::seconds(5)),
+              c.pourquoi.empty() ? SortieAudio::Pret::oui : SortieAudio::Pret::jamais);
+    if (c.pourquoi.empty()) {
+      EXPECT_EQ(synth->pourquoiJamais(), "");
+    } else {
+      EXPECT_NE(synth->pourquoiJamais().find(c.pourquoi), std::string::npos) << synth->pourquoiJamais();
+    }
     synth->envoie(0x7F4590);  // a note: waits for nothing more, sounds or not, never crashes
     synth->envoie(0x004580);
     // (FluidSynth's DLS loader, tried after the SoundFont one, writes its own
@@ -204,44 +220,64 @@ TEST_F(SortiePulse, TheSoundfontLoadsBehindTheOpenOutput) {
   }
 }
 
-// The same file as the program's soundfont: the first question plays on the
-// next output of the list (the sequencer port in the program, a recorder
-// here) after one line, the synthesiser's stream closed.
-TEST_F(SortiePulse, ASoundfontThatFailsBehindTheOpenOutputHandsTheQuestionToTheNextOutput) {
+// The same file as the program's soundfont, or FluidSynth's library missing:
+// the first question plays on the next output of the list (the sequencer
+// port in the program, a recorder here) after one line giving the reason,
+// the synthesiser's stream closed.
+TEST_F(SortiePulse, ASynthesiserThatFailsBehindTheOpenOutputHandsTheQuestionToTheNextOutput) {
   DossierTemporaire dossier("sf");
   const std::string faux = (dossier.chemin / "faux.sf2").string();
   ecritOctets(faux, std::string("RIFF") + std::string("\x04\x10\x00\x00", 4) + "sfbk" + std::string(4096, '\x11'));
-  EnregistreurMidi enr;
-  ReglagesSynth r;
-  r.pilotes = {"pulseaudio"};
-  r.soundfont = faux;
-  ListePeripheriques l;
-  l.push_back(std::make_unique<PeripheriqueSynth>(r));
-  l.push_back(peripheriqueEnregistreur(enr));
-  const PeripheriquesEnPlace enPlace(std::move(l));
-  CaptureErreurs erreurs;
-  {
-    PreparationMidi preparation(sortie);
-    creeMidi(&sortie);
+  const ReglagesSynth defaut;
+  const struct {
+    const char* cas;
+    std::string soundfont;
+    const char* bibliotheque;  // FluidSynth's library loaded from there instead
+    std::string pourquoi;
+  } cas[] = {
+      {"a SoundFont header over nothing", faux, nullptr, "soundfont " + faux + ": chargement refusé"},
+      {"no synthesiser library", defaut.soundfont, "libfluidsynth-absente.so.3",
+       "FluidSynth: impossible de charger la bibliothèque libfluidsynth-absente.so.3 ("},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.cas);
+    const ChargementFluide autre = c.bibliotheque != nullptr ? chargeFluide(c.bibliotheque) : chargementFluide();
+    const RemplaceFluide bibliotheque(autre);
+    EnregistreurMidi enr;
+    ReglagesSynth r;
+    r.pilotes = {"pulseaudio"};
+    r.soundfont = c.soundfont;
+    ListePeripheriques l;
+    l.push_back(std::make_unique<PeripheriqueSynth>(r));
+    l.push_back(peripheriqueEnregistreur(enr));
+    const PeripheriquesEnPlace enPlace(std::move(l));
+    // Midi and its output's worker end before the library's replacement and the recorder go.
+    const struct FinMidi {
+      ~FinMidi() { fermeMidi(); }
+    } finMidi;
+    CaptureErreurs erreurs;
+    {
+      PreparationMidi preparation(sortie);
+      creeMidi(&sortie);
+    }
+    ASSERT_EQ(Midi->Etat, 0) << "no box: the output opened";
+    EXPECT_NE(serveur.pactl("list short sink-inputs"), "") << "the synthesiser's stream is open";
+    EtatSerie e;
+    e.ton = 1;
+    e.tonique = 60;
+    e.exercice = 1;
+    Audition(e, [](const std::string&) {});
+    Audition(e, [](const std::string&) {});
+    EXPECT_EQ(enr.notesJouees(), (std::vector<int>{69, 60, 64, 67, 72, 69, 60, 64, 67, 72}));
+    EXPECT_EQ(serveur.pactl("list short sink-inputs"), "") << "and closed";
+    std::vector<std::string> lignes;  // ours (the DLS loader writes a GLib warning of its own)
+    for (const auto& dite : erreurs.lignes())
+      if (dite.find("son:") != std::string::npos) lignes.push_back(dite);
+    ASSERT_EQ(lignes.size(), 1u) << erreurs.texte();
+    EXPECT_NE(lignes[0].find(": son: le synthétiseur intégré ne sonnera pas (" + c.pourquoi), std::string::npos)
+        << lignes[0];
+    EXPECT_NE(lignes[0].find(") ; la sortie « enregistreur » prend le relais"), std::string::npos) << lignes[0];
   }
-  ASSERT_EQ(Midi->Etat, 0);
-  EXPECT_NE(serveur.pactl("list short sink-inputs"), "") << "the synthesiser's stream is open";
-  EtatSerie e;
-  e.ton = 1;
-  e.tonique = 60;
-  e.exercice = 1;
-  Audition(e, [](const std::string&) {});
-  Audition(e, [](const std::string&) {});
-  EXPECT_EQ(enr.notesJouees(), (std::vector<int>{69, 60, 64, 67, 72, 69, 60, 64, 67, 72}));
-  EXPECT_EQ(serveur.pactl("list short sink-inputs"), "") << "and closed";
-  std::vector<std::string> lignes;  // ours (the DLS loader writes a GLib warning of its own)
-  for (const auto& l : erreurs.lignes())
-    if (l.find("son:") != std::string::npos) lignes.push_back(l);
-  ASSERT_EQ(lignes.size(), 1u) << erreurs.texte();
-  EXPECT_NE(lignes[0].find(": son: le synthétiseur intégré ne sonnera pas (soundfont " + faux + ": chargement refusé"),
-            std::string::npos)
-      << lignes[0];
-  EXPECT_NE(lignes[0].find(") ; la sortie « enregistreur » prend le relais"), std::string::npos) << lignes[0];
 }
 
 // The server frozen for 300 ms while the figure plays, between two of its
