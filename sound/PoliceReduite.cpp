@@ -211,9 +211,10 @@ std::optional<VuePolice> vueReduite(std::FILE* f, int banque, int programme) {
       std::vector<unsigned char> hydre(taille - 4);
       if (!lisA(f, pos + 12, hydre.data(), hydre.size())) return std::nullopt;
       const auto reduite = hydreReduite(hydre, banque, programme);
-      if (!reduite) return std::nullopt;
+      const std::uint64_t ancienne = std::min(longueur, v.tailleFichier - pos);
+      if (!reduite || lis32(riff.data() + 4) < ancienne) return std::nullopt;
       v.debut = pos;
-      v.ancienne = std::min(longueur, v.tailleFichier - pos);
+      v.ancienne = ancienne;
       v.liste.assign({'L', 'I', 'S', 'T', 0, 0, 0, 0, 'p', 'd', 't', 'a'});
       ecris32(v.liste.data() + 4, 4 + reduite->size());
       v.liste.insert(v.liste.end(), reduite->begin(), reduite->end());
