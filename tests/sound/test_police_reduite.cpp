@@ -291,10 +291,16 @@ TEST(VuePolice, ReadsTheFileWithItsHydraReplaced) {
   }
   Octets un(1);
   EXPECT_FALSE(v->lis(f.f, attendu.size(), un.data(), 1));
-  // Not reduced: a file that is not a soundfont, one without the preset.
+  // Not reduced: a file that is not a soundfont, one without the preset, one
+  // whose RIFF size does not cover its hydra.
   ecritOctets(d.chemin / "texte", "RIFF, but not a soundfont");
   EXPECT_FALSE(vueReduite(Fichier(d.chemin / "texte").f, 0, 0));
   EXPECT_FALSE(vueReduite(f.f, 0, 5));
+  Octets court = entier;
+  court[4] = 100, court[5] = court[6] = court[7] = 0;
+  ecritOctets(d.chemin / "court.sf2", std::string(court.begin(), court.end()));
+  EXPECT_FALSE(vueReduite(Fichier(d.chemin / "court.sf2").f, 0, 0));
+  EXPECT_TRUE(vueReduite(Fichier(d.chemin / "p.sf2").f, 0, 0));
 }
 
 // The piano from a soundfont through the loader and from the whole file:
