@@ -53,7 +53,7 @@ class Reduction {
       if (!copieEntete(phdr, i, 24, pbag, pgen, pmod, genInstrument)) return false;
     }
     if (!trouve || !termine(phdr, 24, pbag, pgen, pmod)) return false;
-    // Instruments in the order they were first named; the list grows as it is walked.
+    // The instruments, in the order the preset first named them.
     for (std::size_t k = 0; k < instruments_.size(); ++k) {
       if (!copieEntete(inst, instruments_[k], 20, ibag, igen, imod, genEchantillon)) return false;
     }
