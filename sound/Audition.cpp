@@ -50,7 +50,11 @@ void Audition(EtatSerie& etat, const std::function<void(const std::string&)>& ec
       question.accord(notesDe(etat.accord), 500);
     }
   }
-  ecritLabel9("Voici le LA");
-  Midi->Joue(question, {{std::chrono::milliseconds(1300), [&] { ecritLabel9(""); }}});
+  // The caption as a mark at the figure's start: an output that renders ahead
+  // has the figure in hand before the caption is measured and laid out (its
+  // font's first use can take milliseconds); note by note, it still comes
+  // before the A.
+  Midi->Joue(question, {{std::chrono::milliseconds(0), [&] { ecritLabel9("Voici le LA"); }},
+                        {std::chrono::milliseconds(1300), [&] { ecritLabel9(""); }}});
   if (jeu == Jeu::avalanche) avalanchesmaj(etat, etat.ton);
 }

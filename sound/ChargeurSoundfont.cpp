@@ -12,6 +12,8 @@
 #include "Diagnostic.h"
 #include "FonctionsFluide.h"
 #include "JournauxSon.h"
+#include "LecteurPolice.h"
+#include "PoliceReduite.h"
 #include "Portillon.h"
 #include "RelaisBibliotheques.h"
 
@@ -85,12 +87,15 @@ bool ChargeurSoundfont::charge(Diagnostic& diag) {
     diag.echecAvecMessages("FluidSynth", "synthétiseur non créé");
     return false;
   }
-  // Without the presets' reset, which would select one on all 16 channels and
-  // with dynamic loading read the samples of each (the drum kit on channel
-  // 10): the program plays the piano on channel 1 only, so only its samples
-  // are read.
+  // The file is read through a view holding the piano's preset alone
+  // (LecteurPolice.h): FluidSynth builds no other preset. Without the
+  // presets' reset, which would select one on all 16 channels: the program
+  // plays the piano on channel 1 only, so with dynamic loading only its
+  // samples are read.
+  if (fluid_sfloader_t* piano = nouveauLecteurPiano(reglagesFluide)) fluide().fluid_synth_add_sfloader(synth_, piano);
   const int id = fluide().fluid_synth_sfload(synth_, r_.soundfont.c_str(), 0);
-  const bool ok = id != FLUID_FAILED && fluide().fluid_synth_program_select(synth_, 0, id, 0, 0) == FLUID_OK;
+  const bool ok = id != FLUID_FAILED &&
+                  fluide().fluid_synth_program_select(synth_, 0, id, banquePiano, programmePiano) == FLUID_OK;
   if (!ok) diag.echecAvecMessages("soundfont " + r_.soundfont, "chargement refusé");
   diag.oublieMessages();
   // A period of silence rendered before the synthesiser is handed over: the

@@ -27,6 +27,10 @@
   X(fluid_set_log_function)             \
   X(new_fluid_synth)                    \
   X(delete_fluid_synth)                 \
+  X(new_fluid_defsfloader)              \
+  X(delete_fluid_sfloader)              \
+  X(fluid_sfloader_set_callbacks)       \
+  X(fluid_synth_add_sfloader)           \
   X(fluid_synth_sfload)                 \
   X(fluid_synth_program_select)         \
   X(fluid_synth_all_sounds_off)         \

@@ -11,6 +11,7 @@ namespace {
 struct Libelle {
   std::string texte;
   std::int64_t ms;
+  std::size_t remis;  // messages and figures handed to the output before it
 };
 
 struct CasQuestion {
@@ -34,7 +35,9 @@ class AuditionTest : public BancSon {
  protected:
   void joue(EtatSerie& e) {
     libelles.clear();
-    Audition(e, [this](const std::string& t) { libelles.push_back({t, sys.maintenantMs() - depart}); });
+    Audition(e, [this](const std::string& t) {
+      libelles.push_back({t, sys.maintenantMs() - depart, enr->messages.size() + enr->figures.size()});
+    });
     fin = sys.maintenantMs() - depart;
   }
   std::vector<Libelle> libelles;
@@ -78,7 +81,8 @@ TEST_F(AuditionTest, EveryFigureComesAfterTheAAndItsPause) {
     EXPECT_EQ(fin, c.arpege ? 3300 : 1800);
     ASSERT_EQ(libelles.size(), 2u);
     EXPECT_EQ(libelles[0].texte, "Voici le LA");
-    EXPECT_EQ(libelles[0].ms, 0) << "before the A";
+    EXPECT_EQ(libelles[0].ms, 0);
+    EXPECT_EQ(libelles[0].remis, 0u) << "before the A";
     EXPECT_EQ(libelles[1].texte, "");
     EXPECT_EQ(libelles[1].ms, 1300) << "cleared after the pause";
   }
@@ -162,6 +166,7 @@ TEST_F(AuditionTest, AnOutputThatRendersAheadGetsTheWholeQuestionAtItsStart) {
     for (std::size_t k = 0; k < 2; ++k) {
       EXPECT_EQ(libelles[k].texte, attendus[k].first);
       EXPECT_EQ(libelles[k].ms, attendus[k].second);
+      EXPECT_EQ(libelles[k].remis, 1u) << "written once the figure is in the output's hands";
     }
   }
 }
