@@ -167,6 +167,32 @@ TEST_F(SortiePulse, AfterTheSoundServerRestartsTheNextQuestionSounds) {
   EXPECT_NE(dit.find("la sortie audio pulseaudio rend de nouveau"), std::string::npos) << dit;
 }
 
+namespace {
+// A synthesiser behind the open output: its soundfont, FluidSynth's library
+// loaded from elsewhere (or the system's), and why it never gets ready
+// (empty: it does).
+struct CasSynth {
+  const char* cas;
+  std::string soundfont;
+  const char* bibliotheque;
+  std::string pourquoi;
+};
+
+// "faux.sf2" in `dossier`: a SoundFont header over nothing.
+std::string fausseSoundfont(const DossierTemporaire& dossier) {
+  const std::string faux = (dossier.chemin / "faux.sf2").string();
+  ecritOctets(faux, std::string("RIFF") + std::string("\x04\x10\x00\x00", 4) + "sfbk" + std::string(4096, '\x11'));
+  return faux;
+}
+
+// The two ways it never gets ready.
+std::vector<CasSynth> echecsSynth(const std::string& faux) {
+  return {{"a SoundFont header over nothing", faux, nullptr, "soundfont " + faux + ": chargement refusé"},
+          {"no synthesiser library", ReglagesSynth{}.soundfont, "libfluidsynth-absente.so.3",
+           "FluidSynth: impossible de charger la bibliothèque libfluidsynth-absente.so.3 ("}};
+}
+}  // namespace
+
 // With an audio output, the soundfont loads behind the open output: the
 // synthesiser counts as a device once the file is a readable SoundFont and
 // the output opens, and its first note waits for the load. A file that only
@@ -175,25 +201,9 @@ TEST_F(SortiePulse, AfterTheSoundServerRestartsTheNextQuestionSounds) {
 // it: the next test).
 TEST_F(SortiePulse, TheSoundfontLoadsBehindTheOpenOutput) {
   DossierTemporaire dossier("sf");
-  const std::string faux = (dossier.chemin / "faux.sf2").string();
-  {
-    std::string octets = "RIFF";
-    octets += std::string("\x04\x10\x00\x00", 4) + "sfbk" + std::string(4096, '\x11');
-    ecritOctets(faux, octets);
-  }
-  const ReglagesSynth defaut;
-  const struct {
-    const char* cas;
-    std::string soundfont;
-    const char* bibliotheque;  // FluidSynth's library loaded from there instead
-    std::string pourquoi;      // why it never gets ready; empty: it does
-  } cas[] = {
-      {"the system's soundfont", defaut.soundfont, nullptr, ""},
-      {"a SoundFont header over nothing", faux, nullptr, "soundfont " + faux + ": chargement refusé"},
-      // The library loads behind the open output too: missing, it is said there.
-      {"no synthesiser library", defaut.soundfont, "libfluidsynth-absente.so.3",
-       "FluidSynth: impossible de charger la bibliothèque libfluidsynth-absente.so.3 ("},
-  };
+  std::vector<CasSynth> cas = echecsSynth(fausseSoundfont(dossier));
+  // The library loads behind the open output too: missing, it is said there.
+  cas.insert(cas.begin(), CasSynth{"the system's soundfont", ReglagesSynth{}.soundfont, nullptr, ""});
   for (const auto& c : cas) {
     SCOPED_TRACE(c.cas);
     const ChargementFluide autre = c.bibliotheque != nullptr ? chargeFluide(c.bibliotheque) : chargementFluide();
@@ -226,19 +236,7 @@ TEST_F(SortiePulse, TheSoundfontLoadsBehindTheOpenOutput) {
 // the synthesiser's stream closed.
 TEST_F(SortiePulse, ASynthesiserThatFailsBehindTheOpenOutputHandsTheQuestionToTheNextOutput) {
   DossierTemporaire dossier("sf");
-  const std::string faux = (dossier.chemin / "faux.sf2").string();
-  ecritOctets(faux, std::string("RIFF") + std::string("\x04\x10\x00\x00", 4) + "sfbk" + std::string(4096, '\x11'));
-  const ReglagesSynth defaut;
-  const struct {
-    const char* cas;
-    std::string soundfont;
-    const char* bibliotheque;  // FluidSynth's library loaded from there instead
-    std::string pourquoi;
-  } cas[] = {
-      {"a SoundFont header over nothing", faux, nullptr, "soundfont " + faux + ": chargement refusé"},
-      {"no synthesiser library", defaut.soundfont, "libfluidsynth-absente.so.3",
-       "FluidSynth: impossible de charger la bibliothèque libfluidsynth-absente.so.3 ("},
-  };
+  const std::vector<CasSynth> cas = echecsSynth(fausseSoundfont(dossier));
   for (const auto& c : cas) {
     SCOPED_TRACE(c.cas);
     const ChargementFluide autre = c.bibliotheque != nullptr ? chargeFluide(c.bibliotheque) : chargementFluide();
