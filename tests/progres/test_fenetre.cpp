@@ -775,7 +775,9 @@ TEST_F(Fenetre, SkippedLinesListedEscapedAndANegativeSpeedLeftEmpty) {
   for (int r = 0; r < 3; ++r) {
     EXPECT_EQ(table->item(r, 0)->text(), attendu[r][0]);
     EXPECT_EQ(table->item(r, 1)->text(), QString::fromUtf8(attendu[r][1]));
-    if (attendu[r][2]) EXPECT_EQ(table->item(r, 2)->text(), attendu[r][2]);
+    if (attendu[r][2] != nullptr) {
+      EXPECT_EQ(table->item(r, 2)->text(), attendu[r][2]);
+    }
   }
   EXPECT_LT(table->item(1, 2)->text().size(), 400);
 }
