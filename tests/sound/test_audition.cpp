@@ -158,7 +158,9 @@ TEST_F(AuditionTest, AnOutputThatRendersAheadGetsTheWholeQuestionAtItsStart) {
     ASSERT_EQ(f.partition.messages.size(), c.messages);
     EXPECT_EQ(f.partition.messages[0].message, 0x5F4590u) << "the A first";
     EXPECT_EQ(f.partition.messages[1].quand, std::chrono::milliseconds(500));
-    if (c.messages > 2) EXPECT_EQ(f.partition.messages[2].quand, std::chrono::milliseconds(1300)) << "the figure";
+    if (c.messages > 2) {
+      EXPECT_EQ(f.partition.messages[2].quand, std::chrono::milliseconds(1300)) << "the figure";
+    }
     EXPECT_EQ(f.partition.duree, std::chrono::milliseconds(c.fin));
     EXPECT_EQ(fin, c.fin) << "returns at the figure's known end";
     const std::vector<std::pair<std::string, std::int64_t>> attendus = {{"Voici le LA", 0}, {"", 1300}};

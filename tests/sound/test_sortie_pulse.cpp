@@ -249,14 +249,17 @@ TEST_F(SortiePulse, ASynthesiserThatFailsBehindTheOpenOutputHandsTheQuestionToTh
     l.push_back(std::make_unique<PeripheriqueSynth>(r));
     l.push_back(peripheriqueEnregistreur(enr));
     const PeripheriquesEnPlace enPlace(std::move(l));
+    // An output of this case's own: it holds the last instrument it played
+    // (the recorder's) until it goes, so it goes before the recorder.
+    FilSortie sortieDuCas{servicesDuProgramme(), attentePretLongue()};
     // Midi and its output's worker end before the library's replacement and the recorder go.
     const struct FinMidi {
       ~FinMidi() { fermeMidi(); }
     } finMidi;
     CaptureErreurs erreurs;
     {
-      PreparationMidi preparation(sortie);
-      creeMidi(&sortie);
+      PreparationMidi preparation(sortieDuCas);
+      creeMidi(&sortieDuCas);
     }
     ASSERT_EQ(Midi->Etat, 0) << "no box: the output opened";
     EXPECT_NE(serveur.pactl("list short sink-inputs"), "") << "the synthesiser's stream is open";
