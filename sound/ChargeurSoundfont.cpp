@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "Diagnostic.h"
@@ -27,17 +26,6 @@ void ChargeurSoundfont::attendFin() {
   if (fil_.joinable()) fil_.join();
 }
 
-namespace {
-// A SoundFont file begins with a RIFF chunk of form "sfbk" (as FluidSynth
-// itself checks): "RIFF", the chunk's size, "sfbk".
-bool enteteSoundfont(const std::string& chemin) {
-  std::ifstream f(chemin, std::ios::binary);
-  char entete[12] = {};
-  if (!f.read(entete, sizeof entete)) return false;
-  return std::memcmp(entete, "RIFF", 4) == 0 && std::memcmp(entete + 8, "sfbk", 4) == 0;
-}
-}  // namespace
-
 bool ChargeurSoundfont::prepare(Diagnostic& diag) {
   const std::string etape = "soundfont " + r_.soundfont;
   diag.etape(etape);
@@ -47,7 +35,7 @@ bool ChargeurSoundfont::prepare(Diagnostic& diag) {
     diag.echec(etape, std::strerror(errno));
     return false;
   }
-  if (!enteteSoundfont(r_.soundfont)) {
+  if (!fichierSoundfont(r_.soundfont)) {
     diag.echec(etape, "pas un fichier SoundFont");
     return false;
   }

@@ -185,6 +185,19 @@ std::optional<std::vector<unsigned char>> hydreReduite(const std::vector<unsigne
   return r.corps();
 }
 
+bool enteteSoundfont(const unsigned char* entete) {
+  return std::memcmp(entete, "RIFF", 4) == 0 && std::memcmp(entete + 8, "sfbk", 4) == 0;
+}
+
+bool fichierSoundfont(const std::string& chemin) {
+  std::FILE* f = std::fopen(chemin.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::array<unsigned char, 12> entete{};
+  const bool lu = std::fread(entete.data(), 1, entete.size(), f) == entete.size();
+  std::fclose(f);
+  return lu && enteteSoundfont(entete.data());
+}
+
 VuePolice vueEntiere(std::FILE* f) {
   VuePolice v;
   v.tailleFichier = tailleDe(f);
@@ -195,10 +208,7 @@ VuePolice vueEntiere(std::FILE* f) {
 std::optional<VuePolice> vueReduite(std::FILE* f, int banque, int programme) {
   VuePolice v = vueEntiere(f);
   std::array<unsigned char, 12> riff{};
-  if (!lisA(f, 0, riff.data(), riff.size()) || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
-      std::memcmp(riff.data() + 8, "sfbk", 4) != 0) {
-    return std::nullopt;
-  }
+  if (!lisA(f, 0, riff.data(), riff.size()) || !enteteSoundfont(riff.data())) return std::nullopt;
   // The top-level chunks, up to the hydra list.
   std::uint64_t pos = riff.size();
   std::array<unsigned char, 12> entete{};

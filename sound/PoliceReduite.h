@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 // The preset the program plays.
@@ -44,6 +45,12 @@ struct VuePolice {
   // Copies n bytes of the view from `pos` (within taille()) into `dest`.
   bool lis(std::FILE* f, std::uint64_t pos, unsigned char* dest, std::uint64_t n) const;
 };
+
+// Whether the 12 bytes `entete` open a SoundFont file: a RIFF chunk of form
+// "sfbk" ("RIFF", the chunk's size, "sfbk"), as FluidSynth itself checks.
+bool enteteSoundfont(const unsigned char* entete);
+// The same for the file at `chemin` (false when it cannot be read).
+bool fichierSoundfont(const std::string& chemin);
 
 // The view of the open SoundFont file `f` with one preset, or nothing when
 // the file is not one this reading understands or lacks the preset.
