@@ -72,6 +72,13 @@ demarre_x 1024x768
 demarre_son
 [ "$TONALITES_SERVEUR" != pulseaudio ] || pactl load-module module-suspend-on-idle >/dev/null
 coproc PRESSE { exec "$INJECTE"; }
+# pause S: waits S seconds in the shell itself (a read that times out on a
+# pipe nobody writes to): from the click until the question's figure has
+# been heard, the benchmark starts no process, which would take a core from
+# the program and the sound server at the moment measured.
+mkfifo "$SRV_DIR/pause"
+exec {PAUSE_FD}<>"$SRV_DIR/pause"
+pause() { read -r -t "$1" -u "$PAUSE_FD" _ || true; }
 # One press; sets QUAND, when it reached the X server (ns), and DUREE, how long sending took (µs).
 presse() { echo "$*" >&"${PRESSE[1]}"; read -r -u "${PRESSE[0]}" QUAND DUREE; }
 
@@ -122,19 +129,24 @@ clics=()
 # figure (3.3 s, up to 0.5 s more while the soundfont loads) has ended, so
 # that the click is not held.
 repond() {
-  [ "${REPONSE:-1}" = 1 ] || { sleep 4; return; }
+  [ "${REPONSE:-1}" = 1 ] || { pause 4; return; }
   local question=$QUAND
   # A reference click between the question's end and the answer, near both.
-  sleep "$(apres "$question" 3.4)"
+  attend_jusqua "$question" 3400
   reference
   presse va $((x + 82)) $((y + 316))
-  sleep "$(apres "$question" 4.5)"
+  attend_jusqua "$question" 4500
   presse clic "${APPUI:-0}"
   clics+=("a$QUAND")
-  sleep 2
+  pause 2
 }
-# apres NS S: how long to sleep until S seconds after the clock reading NS (0 when past).
-apres() { awk -v q="$1" -v s="$2" -v t="$(date +%s%N)" 'BEGIN {d = s - (t - q) / 1e9; print (d > 0 ? d : 0)}'; }
+# attend_jusqua NS MS: waits until MS ms after the clock reading NS (at once when past).
+attend_jusqua() {
+  local reste=$(( $1 / 1000 + $2 * 1000 - ${EPOCHREALTIME/./} )) micro
+  [ "$reste" -gt 0 ] || return 0
+  printf -v micro '%06d' $((reste % 1000000))
+  pause "$((reste / 1000000)).$micro"
+}
 for ((i = 0; i < LAUNCHES; i++)); do
   lance=$(date +%s%N)
   "${LANCE[@]}" "$APP" >"$SRV_DIR/app.log" 2>&1 &
@@ -153,10 +165,10 @@ for ((i = 0; i < LAUNCHES; i++)); do
     repond
   else
     # The server stopped while the question sounds; what it held must not play once it is let go.
-    sleep 0.7
-    gele_son; sleep "$GEL"; degele_son
-    clics+=("c$(date +%s%N)")
-    sleep 1
+    pause 0.7
+    gele_son; pause "$GEL"; degele_son
+    clics+=("c${EPOCHREALTIME/./}000")
+    pause 1
     presse va $((x + 49)) $((y + 409))
     presse clic "${APPUI:-0}"
     clics+=("$QUAND")
