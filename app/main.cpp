@@ -8,7 +8,9 @@
 // own. Then the MIDI output is opened (waiting for that worker at most 2 s: a
 // sound server that does not answer makes it "no device"), its box thus
 // still coming before any window is shown; then the window is shown centred
-// and the message loop runs. Every way out then ends in termineProgramme
+// and the message loop runs. Once the window's first frame is drawn, the
+// soundfont's load goes on and the program's icon is set (a box shown before
+// the window sets it first). Every way out then ends in termineProgramme
 // (FinProgramme.h).
 #include <QByteArray>
 #include <QString>
@@ -44,7 +46,9 @@ int main(int argc, char** argv) {
   // ends the program with one line and status 1.
   GardeAffichage garde;
   Application app(argc, argv);
-  SystemeQt systemeQt(fenetrePrincipaleFermee);
+  // The program's icon: on the application once the window's first frame is
+  // drawn (below), or before a message box that comes first.
+  SystemeQt systemeQt(fenetrePrincipaleFermee, poseIconeApplication);
   installeSysteme(systemeQt);
   // The output's life, for the whole run: its worker reads the steady clock
   // and writes stderr through journal(), never this stack (FilSortie.h). It
@@ -60,7 +64,6 @@ int main(int argc, char** argv) {
   Application::setApplicationName("tonalites");
   Application::setApplicationDisplayName(QString::fromUtf8("Reconnaissance auditive de tonalités"));
   Application::setDesktopFileName("fr.tonalites.Tonalites");  // matches the installed desktop entry
-  Application::setWindowIcon(iconeApplication());
 
   // SIGTERM, SIGHUP and SIGINT end the program like closing the window, the
   // series' line written at the end; a running avalanche stops at its next
@@ -74,7 +77,11 @@ int main(int argc, char** argv) {
   ReveilSon reveil(sortie);                   // the audio output, closed while idle, opens ahead of a figure
   int code = 0;
   {
-    ApresPremiereImage chargement(*fenetre, libereChargements);  // at the latest on the way out
+    // At the latest on the way out.
+    ApresPremiereImage chargement(*fenetre, [] {
+      libereChargements();
+      poseIconeApplication();
+    });
     if (!arret.recu()) {
       fenetre->show();
       garde.fin();

@@ -1,5 +1,6 @@
 #include "Images.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -245,4 +246,8 @@ QIcon iconeApplication() {
   QIcon icone;
   for (int taille : {16, 24, 32, 48, 64, 128}) icone.addPixmap(QPixmap::fromImage(aLaTaille(grille, taille)));
   return icone;
+}
+
+void poseIconeApplication() {
+  if (QGuiApplication::windowIcon().isNull()) QGuiApplication::setWindowIcon(iconeApplication());
 }

@@ -16,3 +16,9 @@ QImage imageQuitter();   // BitBtn5, 36 x 18: red cross, then its disabled look
 QImage iconeProgramme(int taille = 32);
 // The icon at the usual sizes, for the window and the application.
 QIcon iconeApplication();
+// Sets iconeApplication() as the application's icon, so on every window shown
+// or to come, unless the application already has one. Handing it to a window
+// already shown converts each size for the window manager (a few ms of the
+// GUI thread), so the program does it once its window's first frame is drawn,
+// or before a message box that comes first. Needs the application object.
+void poseIconeApplication();

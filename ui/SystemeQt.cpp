@@ -16,7 +16,8 @@ void boite(QMessageBox::Icon icone, const std::string& texte) {
 }
 }  // namespace
 
-SystemeQt::SystemeQt(std::function<bool()> fenetreFermee) : fenetreFermee_(std::move(fenetreFermee)) {}
+SystemeQt::SystemeQt(std::function<bool()> fenetreFermee, std::function<void()> avantBoite)
+    : fenetreFermee_(std::move(fenetreFermee)), avantBoite_(std::move(avantBoite)) {}
 
 void SystemeQt::dormir(int ms) {
   if (ms > 0) dortEnPompant(monotone() + std::chrono::milliseconds(ms));
@@ -26,6 +27,12 @@ void SystemeQt::dormirJusqua(std::chrono::nanoseconds echeance) { dortEnPompant(
 
 void SystemeQt::traiteMessages() { pauseEntreAccords({}, fenetreFermee_); }
 
-void SystemeQt::messageSimple(const std::string& texte) { boite(QMessageBox::NoIcon, texte); }
+void SystemeQt::messageSimple(const std::string& texte) {
+  if (avantBoite_) avantBoite_();
+  boite(QMessageBox::NoIcon, texte);
+}
 
-void SystemeQt::boiteErreur(const std::string& texte) { boite(QMessageBox::Critical, texte); }
+void SystemeQt::boiteErreur(const std::string& texte) {
+  if (avantBoite_) avantBoite_();
+  boite(QMessageBox::Critical, texte);
+}

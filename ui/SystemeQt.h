@@ -8,8 +8,10 @@
 class SystemeQt : public SystemeReel {
  public:
   // `fenetreFermee` tells whether the main window has been closed: the
-  // avalanche's pause then asks the program to end.
-  explicit SystemeQt(std::function<bool()> fenetreFermee = {});
+  // avalanche's pause then asks the program to end. `avantBoite` runs before
+  // each message box is made (the program gives the application its icon
+  // there, for a box shown before the window).
+  explicit SystemeQt(std::function<bool()> fenetreFermee = {}, std::function<void()> avantBoite = {});
 
   // Sleeps keep the window painting, user input held (AttenteQt.h).
   void dormir(int ms) override;
@@ -20,4 +22,5 @@ class SystemeQt : public SystemeReel {
 
  private:
   std::function<bool()> fenetreFermee_;
+  std::function<void()> avantBoite_;
 };

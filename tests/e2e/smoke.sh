@@ -2,7 +2,8 @@
 # The real program under Xvfb, its sound going to a PulseAudio null sink that
 # is recorded: one centred 640 x 480 window, the A heard after a click on the
 # play button, a clean end through the exit button and on SIGTERM; then, with
-# no sound at all, the "no instrument" box before the window.
+# no sound at all, the "no instrument" box before the window. The window and
+# the box carry the program's icon.
 # Usage: smoke.sh PROGRAM
 set -euo pipefail
 APP=$1
@@ -19,6 +20,11 @@ fenetre_principale() {
   done
   return 1
 }
+# The program's icon on a window, at every size it is drawn at.
+icone_complete() {
+  [ "$(xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]*' | cut -d'(' -f2 | paste -sd' ')" = \
+    "16 24 32 48 64 128" ]
+}
 empreinte_home() { find "$HOME" -type f -exec md5sum {} + 2>/dev/null | sort; }
 
 echo "== start: one window, 640 x 480, centred"
@@ -30,6 +36,7 @@ attend 15 fenetre_principale || echec "no main window"
 read -r l h x y < <(geometrie "$(fenetre_principale)")
 [ "$l x $h" = "640 x 480" ] || echec "size $l x $h"
 [ "$x,$y" = "$GAUCHE,$HAUT" ] || echec "at $x,$y, not centred at $GAUCHE,$HAUT"
+attend 5 icone_complete "$(fenetre_principale)" || echec "the window has not the program's icon at every size"
 
 echo "== play: the A sounds at 440 Hz"
 xdotool mousemove --sync $((GAUCHE + 179 + 33)) $((HAUT + 375 + 33)) click 1
@@ -63,6 +70,7 @@ lance
 attend 15 une_fenetre || echec "nothing shown"
 boite=$(fenetres | head -n1)
 ! fenetre_principale >/dev/null || echec "the main window came before the box"
+icone_complete "$boite" || echec "the box has not the program's icon"
 sleep 0.5
 ! fenetre_principale >/dev/null || echec "the main window came while the box is up"
 xdotool windowfocus --sync "$boite" key Return

@@ -110,4 +110,18 @@ TEST(Icone, RendersAtAnySizeWholeMultiplesPixelExact) {
   }
 }
 
+// The program's icon goes on the application once; an icon already there stays.
+TEST(Icone, PutOnTheApplicationUnlessItHasOne) {
+  const QIcon avant = QApplication::windowIcon();
+  QApplication::setWindowIcon(QIcon());
+  poseIconeApplication();
+  EXPECT_EQ(QApplication::windowIcon().availableSizes(), iconeApplication().availableSizes());
+  QPixmap autre(8, 8);
+  autre.fill(Qt::red);
+  QApplication::setWindowIcon(QIcon(autre));
+  poseIconeApplication();
+  EXPECT_EQ(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(8, 8)});
+  QApplication::setWindowIcon(avant);
+}
+
 }  // namespace

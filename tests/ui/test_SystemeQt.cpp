@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "Images.h"
 #include "SystemeQt.h"
 
 namespace {
@@ -16,6 +17,7 @@ struct BoiteVue {
   Qt::TextFormat format = Qt::AutoText;
   int boutons = 0;
   bool modale = false;
+  QIcon iconeFenetre;
 };
 
 // Reads the modal box once it is up, then presses its OK button.
@@ -26,7 +28,8 @@ BoiteVue litEtFerme(const std::function<void()>& montre) {
   QObject::connect(&minuteur, &QTimer::timeout, [&] {
     auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (b == nullptr) return;
-    vue = {b->text(), b->icon(), b->textFormat(), static_cast<int>(b->buttons().size()), b->isModal()};
+    vue = {b->text(), b->icon(), b->textFormat(), static_cast<int>(b->buttons().size()), b->isModal(),
+           b->windowIcon()};
     b->button(QMessageBox::Ok)->click();
   });
   minuteur.start();
@@ -50,6 +53,24 @@ TEST(SystemeQt, ErrorBoxHasTheErrorIconAndPlainText) {
   EXPECT_EQ(v.icone, QMessageBox::Critical);
   EXPECT_EQ(v.format, Qt::PlainText);
   EXPECT_EQ(v.boutons, 1);
+}
+
+// The program's icon goes on the application before a box that comes before
+// any window: the box is made with it.
+TEST(SystemeQt, HookRunsBeforeEveryBoxIsMade) {
+  int appels = 0;
+  const QIcon avant = QApplication::windowIcon();
+  QApplication::setWindowIcon(QIcon());
+  SystemeQt s({}, [&] {
+    ++appels;
+    poseIconeApplication();
+  });
+  const BoiteVue v = litEtFerme([&] { s.boiteErreur("erreur"); });
+  EXPECT_EQ(appels, 1);
+  EXPECT_TRUE(v.iconeFenetre.availableSizes().contains(QSize(128, 128))) << "the box was made before the hook ran";
+  litEtFerme([&] { s.messageSimple("message"); });
+  EXPECT_EQ(appels, 2);
+  QApplication::setWindowIcon(avant);
 }
 
 TEST(SystemeQt, PumpRunsEveryPendingEvent) {
