@@ -23,6 +23,7 @@
 #include "GardeAffichage.h"
 #include "Images.h"
 #include "Portillon.h"
+#include "PolicesEnFond.h"
 #include "PremiereImage.h"
 #include "ReveilSon.h"
 #include "SystemeQt.h"
@@ -42,6 +43,8 @@ void choisitPlateforme() {
 
 int main(int argc, char** argv) {
   choisitPlateforme();
+  // Fontconfig reads its configuration meanwhile; done before the window's build.
+  PolicesEnFond polices;
   // Until the window is shown, a display that cannot be reached or is lost
   // ends the program with one line and status 1.
   GardeAffichage garde;
@@ -71,6 +74,7 @@ int main(int argc, char** argv) {
   // loop has started.
   ArretSurSignal arret(arreteSurSignal);
 
+  polices.attends();
   // Built and set up, not shown yet; its first key order shuffles meanwhile.
   auto fenetre = std::make_unique<TForm1>(nullptr, TForm1::PremierOrdre::enFond);
   creeMidi(&sortie);                          // waits for the preparation (at most 2 s); may show its box
