@@ -11,16 +11,31 @@ namespace {
 struct Arret {};
 
 // The clock as the background shuffle reads it: a reading equal to the
-// previous one is followed by a wait of a tenth of a millisecond. The draws
-// still see every millisecond of the clock, as a spinning shuffle does, but
-// the processor is left to the start meanwhile (spinning cost it 6 ms of 50).
+// previous one is followed by a wait, so that the processor is left to the
+// start meanwhile (spinning cost it 6 ms of 50). The draws still see every
+// millisecond of the clock, as a spinning shuffle does: after a change was
+// seen, the first wait lasts until shortly before the next change is due
+// (`avantLaSuivante` after it), and the waits after that are a tenth of a
+// millisecond each, so about three wake-ups per millisecond instead of ten.
+// A change is seen at most a tenth of a millisecond plus a wake-up late, and
+// that lateness does not add up from one millisecond to the next.
 class HorlogeAttentive : public Systeme {
  public:
+  static constexpr std::chrono::microseconds avantLaSuivante{900};
+  static constexpr std::chrono::microseconds pas{100};
+
   HorlogeAttentive(Systeme& s, const std::atomic<bool>& arret) : s_(s), arret_(arret) {}
   std::int64_t msUtcDuJour() override {
     if (arret_) throw Arret{};  // its order is no longer wanted
     const std::int64_t ms = s_.msUtcDuJour();
-    if (lu_ && ms == precedent_) s_.dormirJusqua(s_.monotone() + std::chrono::microseconds(100));
+    const auto maintenant = s_.monotone();
+    if (lu_ && ms == precedent_) {
+      const auto reveil = changement_ + avantLaSuivante;
+      s_.dormirJusqua(changementVu_ && reveil > maintenant + pas ? reveil : maintenant + pas);
+    } else if (lu_) {
+      changement_ = maintenant;
+      changementVu_ = true;
+    }
     lu_ = true;
     precedent_ = ms;
     return ms;
@@ -39,6 +54,8 @@ class HorlogeAttentive : public Systeme {
   const std::atomic<bool>& arret_;
   bool lu_ = false;
   std::int64_t precedent_ = 0;
+  bool changementVu_ = false;
+  std::chrono::nanoseconds changement_{0};  // when the reading was last seen to change
 };
 }  // namespace
 

@@ -3,8 +3,9 @@
 // and waits for it to move on between two values (23 moves of the millisecond,
 // about 24 ms), a wait the program's start need not spend: the first series'
 // order is shuffled while the window is built and shown, as permute does it
-// but waiting a tenth of a millisecond, instead of spinning, between two
-// readings of the same millisecond, at the lowest priority, and handed to
+// but sleeping, instead of spinning, between two readings of the same
+// millisecond (about three wake-ups per millisecond), at the lowest
+// priority, and handed to
 // the series before anything reads it. On a machine so busy that this
 // lowest-priority thread has not ended by the first question, that question
 // does not wait for it beyond `borne`: the order is then shuffled there, on

@@ -25,11 +25,33 @@ class HorlogeLente : public SystemeVirtuel {
     if (++compte_ % pas_ == 0) avanceMs(1);
     return ms;
   }
+  void dormirJusqua(std::chrono::nanoseconds echeance) override {
+    ++attentes;
+    SystemeVirtuel::dormirJusqua(echeance);
+  }
   std::vector<std::int64_t> lectures;
+  std::size_t attentes = 0;
 
  private:
   int pas_;
   int compte_ = 0;
+};
+
+// A clock that moves only when waited on, and remembers every reading and
+// how many waits there were.
+class HorlogeComptee : public SystemeVirtuel {
+ public:
+  HorlogeComptee() { lectureAvance = false; }
+  std::int64_t msUtcDuJour() override {
+    lectures.push_back(SystemeVirtuel::msUtcDuJour());
+    return lectures.back();
+  }
+  void dormirJusqua(std::chrono::nanoseconds echeance) override {
+    ++attentes;
+    SystemeVirtuel::dormirJusqua(echeance);
+  }
+  std::vector<std::int64_t> lectures;
+  std::size_t attentes = 0;
 };
 
 void verifiePermutation(const EtatSerie& e) {
@@ -75,9 +97,9 @@ TEST(OrdreEnFond, GivesPermutesOrderFromTheSameClock) {
   { OrdreEnFond pasPris(s, taillePasse); }  // returns: the thread stopped or had ended
 }
 
-// On a clock that repeats its reading, the background shuffle waits a tenth
-// of a millisecond after each repeat instead of spinning, and still gives a
-// full order.
+// On a clock that repeats its reading, the background shuffle waits after
+// each repeat instead of spinning (one wait per repeat, none otherwise), and
+// still gives a full order.
 TEST(OrdreEnFond, WaitsInsteadOfSpinningBetweenReadingsOfOneMillisecond) {
   HorlogeLente s(5);
   EtatSerie e;
@@ -90,9 +112,29 @@ TEST(OrdreEnFond, WaitsInsteadOfSpinningBetweenReadingsOfOneMillisecond) {
   std::size_t repetitions = 0;
   for (std::size_t i = 1; i < s.lectures.size(); ++i) repetitions += s.lectures[i] == s.lectures[i - 1];
   ASSERT_GT(repetitions, 0u);
-  // Time moved by the clock's own steps (1 ms every 5 readings) and by the waits alone.
-  const auto pas = std::chrono::milliseconds(static_cast<std::int64_t>(s.lectures.size() / 5));
-  EXPECT_EQ(s.monotone(), pas + std::chrono::microseconds(100) * static_cast<std::int64_t>(repetitions));
+  EXPECT_EQ(s.attentes, repetitions);
+}
+
+// On a clock that moves with time alone (its readings cost none, so only the
+// waits move it), the background shuffle still reads every millisecond, none
+// skipped, with at most three wake-ups per millisecond.
+TEST(OrdreEnFond, ReadsEveryMillisecondWithFewWakeUps) {
+  for (int phase : {0, 150, 420, 999}) {  // where in its millisecond the clock starts (µs)
+    HorlogeComptee s;
+    s.avance(std::chrono::microseconds(phase));
+    EtatSerie e;
+    {
+      OrdreEnFond ordre(s, taillePasse);
+      ordre.donne(e);
+    }
+    verifiePermutation(e);
+    ASSERT_GE(s.lectures.size(), 2u);
+    const auto millisecondes = s.lectures.back() - s.lectures.front();
+    ASSERT_GT(millisecondes, 0) << "phase " << phase;
+    for (std::size_t i = 1; i < s.lectures.size(); ++i)
+      ASSERT_LE(s.lectures[i] - s.lectures[i - 1], 1) << "phase " << phase << ", reading " << i;
+    EXPECT_LE(s.attentes, static_cast<std::size_t>(3 * millisecondes)) << "phase " << phase;
+  }
 }
 
 // A background shuffle that has not ended by the first question (a machine
