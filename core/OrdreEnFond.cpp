@@ -3,6 +3,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "Serie.h"
 #include "Systeme.h"
 
@@ -30,11 +33,10 @@ class HorlogeAttentive : public Systeme {
     const std::int64_t ms = s_.msUtcDuJour();
     const auto maintenant = s_.monotone();
     if (lu_ && ms == precedent_) {
-      const auto reveil = changement_ + avantLaSuivante;
-      s_.dormirJusqua(changementVu_ && reveil > maintenant + pas ? reveil : maintenant + pas);
+      const auto court = maintenant + pas;
+      s_.dormirJusqua(changement_ ? std::max(*changement_ + avantLaSuivante, court) : court);
     } else if (lu_) {
       changement_ = maintenant;
-      changementVu_ = true;
     }
     lu_ = true;
     precedent_ = ms;
@@ -54,8 +56,7 @@ class HorlogeAttentive : public Systeme {
   const std::atomic<bool>& arret_;
   bool lu_ = false;
   std::int64_t precedent_ = 0;
-  bool changementVu_ = false;
-  std::chrono::nanoseconds changement_{0};  // when the reading was last seen to change
+  std::optional<std::chrono::nanoseconds> changement_;  // when the reading was last seen to change
 };
 }  // namespace
 
