@@ -4,6 +4,7 @@
 #include <QImage>
 #include <map>
 
+#include "IconeEnPlace.h"
 #include "Images.h"
 
 namespace {
@@ -112,8 +113,7 @@ TEST(Icone, RendersAtAnySizeWholeMultiplesPixelExact) {
 
 // The program's icon goes on the application once; an icon already there stays.
 TEST(Icone, PutOnTheApplicationUnlessItHasOne) {
-  const QIcon avant = QApplication::windowIcon();
-  QApplication::setWindowIcon(QIcon());
+  const IconeEnPlace sansIcone;
   poseIconeApplication();
   EXPECT_EQ(QApplication::windowIcon().availableSizes(), iconeApplication().availableSizes());
   QPixmap autre(8, 8);
@@ -121,7 +121,6 @@ TEST(Icone, PutOnTheApplicationUnlessItHasOne) {
   QApplication::setWindowIcon(QIcon(autre));
   poseIconeApplication();
   EXPECT_EQ(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(8, 8)});
-  QApplication::setWindowIcon(avant);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "IconeEnPlace.h"
 #include "Images.h"
 #include "SystemeQt.h"
 
@@ -59,8 +60,7 @@ TEST(SystemeQt, ErrorBoxHasTheErrorIconAndPlainText) {
 // any window: the box is made with it.
 TEST(SystemeQt, HookRunsBeforeEveryBoxIsMade) {
   int appels = 0;
-  const QIcon avant = QApplication::windowIcon();
-  QApplication::setWindowIcon(QIcon());
+  const IconeEnPlace sansIcone;
   SystemeQt s({}, [&] {
     ++appels;
     poseIconeApplication();
@@ -70,7 +70,6 @@ TEST(SystemeQt, HookRunsBeforeEveryBoxIsMade) {
   EXPECT_TRUE(v.iconeFenetre.availableSizes().contains(QSize(128, 128))) << "the box was made before the hook ran";
   litEtFerme([&] { s.messageSimple("message"); });
   EXPECT_EQ(appels, 2);
-  QApplication::setWindowIcon(avant);
 }
 
 TEST(SystemeQt, PumpRunsEveryPendingEvent) {
