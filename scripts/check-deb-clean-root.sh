@@ -31,6 +31,10 @@ chroot "$racine" /bin/bash -euc "
   # The package alone first, so that nothing else brings what it forgot.
   apt-get install -y --no-install-recommends /tmp/$(basename "$deb")
   if ldd /usr/bin/tonalites | grep 'not found'; then exit 1; fi
+  # The sequencer port's module, loaded only when that port is tried: its libraries too.
+  for module in \$(dpkg -L tonalites | grep '/tonalites/.*\\.so\$'); do
+    if ldd \$module | grep 'not found'; then exit 1; fi
+  done
   test -e /usr/share/sounds/sf2/default-GM.sf2
   fc-match 'Comic Sans MS' | grep -i 'comic neue'
   fc-match 'DejaVu Sans Condensed' | grep -i 'condensed'

@@ -24,7 +24,7 @@ OPTIONS_SANITIZE=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=O
   -DTONALITES_LIEUR=auto
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG"
   "-DCMAKE_CXX_FLAGS=$SANITIZERS" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZERS"
-  "-DCMAKE_SHARED_LINKER_FLAGS=$SANITIZERS")
+  "-DCMAKE_SHARED_LINKER_FLAGS=$SANITIZERS" "-DCMAKE_MODULE_LINKER_FLAGS=$SANITIZERS")
 # The reader's fuzz targets in build-fuzz/: clang and libFuzzer, with AddressSanitizer
 # and UndefinedBehaviorSanitizer (any undefined behaviour stops the run); every
 # object carries the fuzzer's coverage, only the fuzz targets link the fuzzer.
@@ -43,7 +43,7 @@ OPTIONS_TSAN=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONALITES_TESTS=ON -D
   -DTONALITES_DEMO_COURSE=OFF -DTONALITES_LIEUR=auto
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   "-DCMAKE_CXX_FLAGS=$SANITIZER_FILS" "-DCMAKE_EXE_LINKER_FLAGS=$SANITIZER_FILS"
-  "-DCMAKE_SHARED_LINKER_FLAGS=$SANITIZER_FILS")
+  "-DCMAKE_SHARED_LINKER_FLAGS=$SANITIZER_FILS" "-DCMAKE_MODULE_LINKER_FLAGS=$SANITIZER_FILS")
 # ccache, when the machine has it, only makes rebuilds faster. Files that read
 # precompiled headers (cmake/Construction.cmake) are cached only with these
 # two sloppinesses, which ccache's manual asks for with GCC's precompiled

@@ -51,6 +51,7 @@ fluid_settings_t* ChargeurSoundfont::reglages(Diagnostic& diag) {
     return nullptr;
   }
   captureJournalFluide();
+  captureJournalAlsa();  // the library came with FluidSynth's, for its ALSA driver
   settings_ = fluide().new_fluid_settings();
   if (settings_ == nullptr) {
     diag.echecAvecMessages("FluidSynth", "réglages non créés");

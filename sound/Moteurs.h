@@ -1,8 +1,8 @@
 #pragma once
-// The back ends that need the sound libraries (FluidSynth, RtMidi, ALSA), in
-// the order they are tried: the embedded synthesiser, then an ALSA sequencer
-// port. Every executable links them in (CatalogueIntegre.cpp): loading them
-// as a module behind the window gained nothing measurable at start-up.
+// The back ends that need the sound libraries, in the order they are tried:
+// the embedded synthesiser (FluidSynth and libpulse, loaded by name), then an
+// ALSA sequencer port (RtMidi, in a module loaded when that port is tried).
+// Every executable links them in (CatalogueIntegre.cpp).
 #include "Peripheriques.h"
 
 ListePeripheriques peripheriquesMoteurs();

@@ -1,11 +1,10 @@
 #pragma once
 // An external instrument: the first ALSA sequencer output port that is not
-// "Midi Through", reached through RtMidi with the ALSA API.
+// "Midi Through", opened by the sequencer port's module (ModuleSequenceur.h),
+// which is loaded when this back end is first tried.
 #include <memory>
 
 #include "Instrument.h"
-
-class RtMidiOut;
 
 class PeripheriquePortAlsa : public Peripherique {
  public:
@@ -16,7 +15,7 @@ class PeripheriquePortAlsa : public Peripherique {
   std::unique_ptr<Instrument> ouvre(const ContexteSon& c) override;
 
  private:
-  std::unique_ptr<RtMidiOut> pret_;
+  std::unique_ptr<Instrument> pret_;
   bool essaye_ = false;
   bool trouve_ = false;
 };

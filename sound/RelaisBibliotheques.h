@@ -1,9 +1,10 @@
 #pragma once
-// Where the sound libraries' own messages go. FluidSynth's log, libasound's
-// error handler and RtMidi's error callback are set once for the process
-// (JournauxSon.h) and called on whatever thread the library runs (its
-// driver's, our loader's); libasound's carries no context. So they all come
-// here, to one relay:
+// Where the sound libraries' own messages go. FluidSynth's log and
+// libasound's error handler are set once for the process (JournauxSon.h),
+// RtMidi's error callback by the sequencer port's module, handed this relay
+// (ModuleSequenceur.h); all are called on whatever thread the library runs
+// (its driver's, our loader's), and libasound's carries no context. So they
+// all come here, to one relay:
 //   - while an EcouteBibliotheques lives, to its Diagnostic (the latest one
 //     when two steps overlap), so that a failed step quotes what the library
 //     said about it;

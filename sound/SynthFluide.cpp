@@ -11,7 +11,6 @@
 
 #include "Diagnostic.h"
 #include "FonctionsFluide.h"
-#include "JournauxSon.h"
 #include "MessagesFluide.h"
 #include "RelaisBibliotheques.h"
 #include "Systeme.h"
@@ -19,7 +18,6 @@
 SynthFluide::SynthFluide(const ReglagesSynth& r) : reglages_(r), chargeur_(r) {}
 
 std::unique_ptr<SynthFluide> SynthFluide::cree(const ReglagesSynth& r, Diagnostic& diag) {
-  captureJournalAlsa();  // FluidSynth's ALSA driver
   const EcouteBibliotheques ecoute(diag);
   std::unique_ptr<SynthFluide> s(new SynthFluide(r));
   // The file alone: FluidSynth's library loads with the synthesiser (behind

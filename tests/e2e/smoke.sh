@@ -2,8 +2,9 @@
 # The real program under Xvfb, its sound going to a PulseAudio null sink that
 # is recorded: one centred 640 x 480 window, the A heard after a click on the
 # play button, a clean end through the exit button and on SIGTERM; then, with
-# no sound at all, the "no instrument" box before the window. The window and
-# the box carry the program's icon.
+# no sound at all, the "no instrument" box before the window, the sequencer
+# port tried on the way through its module. The window and the box carry the
+# program's icon.
 # Usage: smoke.sh PROGRAM
 set -euo pipefail
 APP=$1
@@ -71,6 +72,8 @@ attend 15 une_fenetre || echec "nothing shown"
 boite=$(fenetres | head -n1)
 ! fenetre_principale >/dev/null || echec "the main window came before the box"
 icone_complete "$boite" || echec "the box has not the program's icon"
+# The sequencer port was tried through its module, which answered.
+grep -qE "séquenceur ALSA: (absent|présent)" "$SRV_DIR/app.log" || echec "the sequencer port's module did not answer"
 sleep 0.5
 ! fenetre_principale >/dev/null || echec "the main window came while the box is up"
 xdotool windowfocus --sync "$boite" key Return

@@ -26,6 +26,8 @@ dpkg-deb -f "$DEB" Depends Installed-Size
 for paquet in libfluidsynth3 libpulse0; do
   dpkg-deb -f "$DEB" Depends | grep -q "$paquet (>= " || echec "Depends without $paquet"
 done
+# RtMidi is linked to the sequencer port's module alone: dpkg-shlibdeps finds it there.
+dpkg-deb -f "$DEB" Depends | grep -q "librtmidi6 (>= " || echec "Depends without librtmidi6"
 # Debian's own checker: no error and no warning (info tags are printed).
 lintian --allow-root --fail-on error,warning --display-info "$DEB" || echec "lintian"
 
@@ -68,9 +70,14 @@ for t in 16 22 24 32 48 64 128 256; do
 done
 # Everything the package holds is the program's own.
 dpkg -L tonalites |
-  grep -vE '^/usr(/bin(/[^/]+)?|/share(/(applications|metainfo|icons|man)(/.*)?|/doc(/tonalites(/(copyright|changelog\.gz))?)?)?)?$|^/\.$' &&
+  grep -vE '^/usr(/bin(/[^/]+)?|/lib(/[^/]+-linux-[^/]+)?(/tonalites(/[^/]+\.so)?)?|/share(/(applications|metainfo|icons|man)(/.*)?|/doc(/tonalites(/(copyright|changelog\.gz))?)?)?)?$|^/\.$' &&
   echec "the package installs more than the program"
 ldd /usr/bin/tonalites | grep 'not found' && echec "unresolved libraries"
+# The sequencer port's libraries are the module's, loaded when that port is
+# tried, never the program's at start.
+MODULE=$(dpkg -L tonalites | grep -E '/tonalites/sequenceur-alsa\.so$') || echec "no sequencer port module"
+ldd "$MODULE" | grep 'not found' && echec "unresolved libraries of the module"
+readelf -d /usr/bin/tonalites | grep -E 'NEEDED.*(rtmidi|asound|jack)' && echec "the program links the sequencer's libraries"
 ldd /usr/bin/tonalites-progres | grep 'not found' && echec "unresolved libraries of the companion"
 # The companion's export needs no display at all.
 : >"$SRV_DIR/vide.txt"
@@ -97,6 +104,16 @@ ENTREE=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/$ID.desktop)
 xdotool mousemove --sync --window "$FENETRE" $((608 + 12)) $((8 + 12)) click 1  # exit (BitBtn5)
 fin_du_programme "the installed program, through its exit button,"
 [ ! -e "$HOME/Solfegarium" ] || echec "a results file was written without any question"
+
+# With no sound at all, the installed program tries the sequencer port through
+# the installed module, which answers (the box is then up; SIGTERM ends it).
+sans_son
+/usr/bin/tonalites >"$SRV_DIR/app.log" 2>&1 &
+APP_PID=$!
+attend 15 une_fenetre || echec "no box without sound"
+grep -qE "séquenceur ALSA: (absent|présent)" "$SRV_DIR/app.log" || echec "the sequencer port's module did not answer"
+kill -TERM "$APP_PID"
+fin_du_programme "the installed program without sound, on SIGTERM,"
 
 # The companion's window, with the class its desktop entry names.
 /usr/bin/tonalites-progres >"$SRV_DIR/app.log" 2>&1 &

@@ -1,8 +1,11 @@
 // Why there is no sound: with no output at all, one stderr line names each
 // step that failed and why, the libraries' own messages inside it rather
 // than on lines of their own; the box's text does not change.
+#include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "EnPlace.h"
 #include "FonctionsFluide.h"
 #include "FonctionsPulse.h"
+#include "ModuleSequenceur.h"
 #include "PortAlsa.h"
 #include "RelaisBibliotheques.h"
 #include "SynthFluide.h"
@@ -129,6 +133,78 @@ TEST_F(Diagnostic_, AWorkingOutputSaysNothing) {
   EXPECT_EQ(Midi->Etat, 0);
   fermeMidi();
   EXPECT_EQ(erreurs.texte(), "");
+}
+
+// The sequencer port's code is a module the program loads from beside
+// itself: a test program of the build tree finds the build tree's module.
+TEST(ModuleSequenceur, TheProgramFindsTheModuleOfItsOwnTree) {
+  const std::string chemin = cheminModuleSequenceur();
+  ASSERT_FALSE(chemin.empty());
+  EXPECT_TRUE(std::filesystem::path(chemin).is_absolute()) << chemin;
+  std::error_code e;
+  EXPECT_TRUE(std::filesystem::equivalent(chemin, TONALITES_MODULE_CONSTRUIT, e)) << chemin << " " << e.message();
+  const ChargementSequenceur& module = chargementSequenceur();
+  EXPECT_TRUE(module) << module.pourquoi;
+  EXPECT_NE(module.f.ouvre, nullptr);
+}
+
+// Whatever is at the module's path, trying the port is one failed step
+// named "séquenceur ALSA" that says what went wrong (or an open port), never
+// a crash nor a line of its own.
+TEST(ModuleSequenceur, EachModuleFaultIsOneStepOfTheLine) {
+  DossierTemporaire dossier("module");
+  const std::string texte = (dossier.chemin / "sequenceur-alsa.so").string();
+  ecritOctets(texte, "pas un module\n");
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::printf), &info), 0);
+  const std::string libc = info.dli_fname;  // a real library, without the entry point
+  struct Cas {
+    const char* nom;
+    std::string chemin;  // empty: the program's own module
+    std::vector<std::string> attendus;
+  };
+  const std::vector<Cas> cas = {
+      {"the module beside the program", "", {"séquenceur ALSA: "}},
+      {"no module there",
+       "/nonexistent/tonalites/sequenceur-alsa.so",
+       {"séquenceur ALSA: impossible de charger la bibliothèque /nonexistent/tonalites/sequenceur-alsa.so (",
+        "No such file or directory"}},
+      {"a file that is not a module", texte, {"séquenceur ALSA: impossible de charger la bibliothèque " + texte}},
+      {"a library without the entry point",
+       libc,
+       {"séquenceur ALSA: la bibliothèque " + libc + " n'a pas la fonction tonalites_ouvre_port_sequenceur"}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const ChargementSequenceur autre = c.chemin.empty() ? chargementSequenceur() : chargeSequenceur(c.chemin.c_str());
+    const RemplaceSequenceur module(autre);
+    Diagnostic d;
+    const ServicesSortie services;
+    const ContexteSon contexte{d, services};
+    PeripheriquePortAlsa port;
+    std::vector<std::string> lignes;
+    bool present = false;
+    {
+      CaptureErreurs erreurs;
+      present = port.present(contexte);
+      lignes = erreurs.lignes();
+    }
+    EXPECT_EQ(lignes, std::vector<std::string>{}) << "nothing on stderr of its own";
+    if (c.chemin.empty()) {
+      // The module answered: an open port, or the sequencer's own state.
+      if (present) continue;
+      ASSERT_EQ(d.echecs().size(), 1u) << d.ligne();
+      EXPECT_TRUE(d.ligne().rfind("séquenceur ALSA: absent: ", 0) == 0 ||
+                  d.ligne().rfind("séquenceur ALSA: présent, aucun port de sortie", 0) == 0)
+          << d.ligne();
+      continue;
+    }
+    EXPECT_FALSE(present);
+    EXPECT_EQ(port.ouvre(contexte), nullptr);
+    ASSERT_EQ(d.echecs().size(), 2u) << "one step each time it is tried: " << d.ligne();
+    EXPECT_EQ(d.echecs()[0], d.echecs()[1]);
+    EXPECT_TRUE(contientDansLOrdre(d.ligne(), c.attendus)) << d.ligne();
+  }
 }
 
 // The libraries call their log from any thread: each message goes to the
