@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +82,31 @@ inline std::string sortieDe(const std::string& commande) {
     pclose(f);
   }
   return sortie;
+}
+
+// One look at a recording's file: when, and how many seconds of sound it held.
+struct Releve {
+  std::chrono::steady_clock::time_point quand;
+  double recu;
+};
+
+// How much sound (s) a recording lacks between its lead-in (the looks with
+// sound before `debutJeu`) and its end (the looks from `finJeu` on): how far
+// what the recorder has delivered falls behind the wall clock, at its least in
+// each span (just after a block arrives), grew by what never arrived. Blocks
+// that arrive late do not count, sound the server never played (its graph
+// stopped) does. 0 when a span has no look.
+inline double sonPerdu(const std::vector<Releve>& releves, std::chrono::steady_clock::time_point debutJeu,
+                       std::chrono::steady_clock::time_point finJeu) {
+  if (releves.empty()) return 0;
+  const auto origine = releves.front().quand;
+  double avant = 1e9, apres = 1e9;
+  for (const auto& r : releves) {
+    const double retard = std::chrono::duration<double>(r.quand - origine).count() - r.recu;
+    if (r.recu > 0 && r.quand < debutJeu) avant = std::min(avant, retard);
+    if (r.quand >= finJeu) apres = std::min(apres, retard);
+  }
+  return avant < 1e9 && apres < 1e9 ? std::max(0.0, apres - avant) : 0.0;
 }
 
 enum class GenreServeur { pulseaudio, pipewire };
@@ -204,7 +231,9 @@ class ServeurPulse {
   // Records the sink's monitor (mono float) while joue() runs. The recording
   // starts once the recorder delivers, and stops once it holds the time joue()
   // took and 300 ms more: a server that stalled its graph plays the figure late,
-  // and it is recorded whole all the same. Each wait is bounded (3 s).
+  // and it is recorded whole all the same. Each wait is bounded (3 s). While it
+  // records, the file's length is looked at every 2 ms: `perdu` then says how
+  // much sound the recording lacks between its lead-in and its end (sonPerdu).
   template <class F>
   std::vector<float> enregistre(F joue) {
     const std::string fichier = dossier + "/son.raw";
@@ -213,6 +242,7 @@ class ServeurPulse {
     const char* latence = genre == GenreServeur::pipewire ? "--latency-msec=10" : "--latency-msec=200";
     enregistreur = lanceProgramme({"parec", "--raw", "--format=float32le", "--rate=44100", "--channels=1", latence, "-d",
                                    puits + ".monitor", fichier});
+    perdu = 0;
     if (enregistreur <= 0) return {};
     const auto debut = std::chrono::steady_clock::now();
     const auto recu = [&fichier] {  // seconds of sound in the file so far
@@ -220,6 +250,14 @@ class ServeurPulse {
       const auto octets = std::filesystem::file_size(fichier, e);
       return e ? 0.0 : static_cast<double>(octets) / sizeof(float) / frequence;
     };
+    std::vector<Releve> releves;
+    std::atomic<bool> assez{false};
+    std::thread regard([&] {
+      while (!assez.load()) {
+        releves.push_back({std::chrono::steady_clock::now(), recu()});
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
     const auto attendsQue = [](auto condition) {
       const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(3);
       while (!condition() && std::chrono::steady_clock::now() < limite)
@@ -230,9 +268,12 @@ class ServeurPulse {
     const double avant = recu();
     const auto debutJeu = std::chrono::steady_clock::now();
     joue();
-    const double jeu = std::chrono::duration<double>(std::chrono::steady_clock::now() - debutJeu).count();
+    const auto finJeu = std::chrono::steady_clock::now();
+    const double jeu = std::chrono::duration<double>(finJeu - debutJeu).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     attendsQue([&] { return recu() - avant >= jeu + 0.3; });
+    assez = true;
+    regard.join();
     arreteProgramme(enregistreur);
     enregistreur = -1;
     const auto duree = std::chrono::steady_clock::now() - debut;
@@ -240,11 +281,33 @@ class ServeurPulse {
     std::vector<float> s;
     float x;
     while (f.read(reinterpret_cast<char*>(&x), sizeof x)) s.push_back(x);
-    // What the recorder lost shows here (with its start-up and what a frozen
-    // PipeWire graph never played), moving every sound before it.
-    std::printf("recording: %lld ms for %lld ms of wall time\n", static_cast<long long>(s.size()) * 1000 / frequence,
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(duree).count()));
+    perdu = sonPerdu(releves, debutJeu, finJeu);
+    // The recording's length against the wall time holds the recorder's
+    // start-up too; `perdu` only what went missing once it delivered.
+    std::printf("recording: %lld ms for %lld ms of wall time; %.1f ms lost between its lead-in and its end\n",
+                static_cast<long long>(s.size()) * 1000 / frequence,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(duree).count()),
+                perdu * 1000);
     return s;
+  }
+
+  // The most sound (s) a take may lack and still place every sound of it
+  // against the others: a quarter of PipeWire's period, which its monitor
+  // loses whole, and above the looks' own scatter (under 2 ms here, quiet or
+  // busy with a build).
+  static constexpr double perteTolere = 0.25 * quantum / frequence;
+
+  // Records joue() as enregistre() does, and once more when the take lost
+  // more than perteTolere (saying so): the sounds after the loss then came
+  // early against those before it, which tells nothing of what was played.
+  // `perdu` then holds what the second take lost; the caller fails on it.
+  template <class F>
+  std::vector<float> enregistreEntier(F joue) {
+    auto s = enregistre(joue);
+    if (perdu <= perteTolere) return s;
+    std::printf("the recording lacks %.1f ms of the take (more than %.1f ms): taken again\n", perdu * 1000,
+                perteTolere * 1000);
+    return enregistre(joue);
   }
 
   // How many of the server's threads run at real-time priority, in words.
@@ -270,6 +333,7 @@ class ServeurPulse {
   const std::string puits = "essai";
   std::string dossier;
   pid_t pid = -1, enregistreur = -1;  // pid: the server the clients talk to
+  double perdu = 0;                   // s, what the last recording lacks (sonPerdu)
   std::vector<pid_t> pids;            // every process of the server, in start order
 
  private:

@@ -4,19 +4,21 @@
 // the arpeggio. The test starts its own server on a null sink, records the
 // sink's monitor, and stops both by their process ids.
 //
-// The onsets are printed, not checked: on a loaded machine the recording
-// client loses or the server delays whole blocks, which moves them by tens
-// of ms whatever the program does. Their timing on the synthesiser's own
-// clock is checked offline (test_synth_fluide).
+// Where onsets are checked against each other, the take's recording must
+// have lost nothing: the recorder (another process) now and then loses a
+// block, which moves every later sound early by its length whatever the
+// program does. Such a take is taken again once (ServeurPulse::enregistreEntier).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "AnalyseSon.h"
@@ -63,16 +65,16 @@ class SortiePulse : public ::testing::Test {
   }
   // On the steady clock and stderr, as in the program.
   FilSortie sortie{servicesDuProgramme(), attentePretLongue()};
-  // Records the server's output while Midi plays the DO major question.
-  std::vector<float> joueQuestion() {
-    return serveur.enregistre([] {
-      EtatSerie e;
-      e.ton = 1;
-      e.tonique = 60;
-      e.exercice = 1;
-      Audition(e, [](const std::string&) {});
-    });
+  // Midi plays the DO major question.
+  static void question() {
+    EtatSerie e;
+    e.ton = 1;
+    e.tonique = 60;
+    e.exercice = 1;
+    Audition(e, [](const std::string&) {});
   }
+  // Records the server's output while it plays.
+  std::vector<float> joueQuestion() { return serveur.enregistre(question); }
 
   // How far a note may lie from its place after the A: 20 ms, and on
   // PipeWire one period of its graph more, the granularity of the timing its
@@ -84,6 +86,59 @@ class SortiePulse : public ::testing::Test {
   ServeurPulse serveur;
 };
 }  // namespace
+
+namespace {
+// Looks every 2 ms at a recording that delivers blocks of `bloc` seconds,
+// each `delai` after its sound was played (`retards`: some blocks later
+// still, by block index), without the blocks listed in `manquants`; the take
+// from 0.3 s to 3.8 s of its 4.1 s.
+struct CasPerte {
+  const char* cas;
+  double bloc;
+  std::vector<int> manquants;
+  std::vector<std::pair<int, double>> retards;
+  double perdu;
+};
+
+double perteSimulee(const CasPerte& c) {
+  using namespace std::chrono;
+  const steady_clock::time_point t0{};
+  const auto a = [&](double s) { return t0 + duration_cast<steady_clock::duration>(duration<double>(s)); };
+  constexpr double delai = 0.004;
+  std::vector<Releve> releves;
+  for (double t = 0; t < 4.1; t += 0.002) {
+    double recu = 0;
+    for (int k = 0; (k + 1) * c.bloc <= 4.1; ++k) {
+      double arrivee = (k + 1) * c.bloc + delai;
+      for (const auto& [bloc, retard] : c.retards) arrivee += bloc == k ? retard : 0;
+      const bool manque = std::find(c.manquants.begin(), c.manquants.end(), k) != c.manquants.end();
+      if (arrivee <= t && !manque) recu += c.bloc;
+    }
+    releves.push_back({a(t), recu});
+  }
+  return sonPerdu(releves, a(0.3), a(3.8));
+}
+}  // namespace
+
+// What a recording lacks is told from its length over time: a block lost
+// anywhere in the take counts whole, a late block or the blocks' size does not.
+TEST(SonPerdu, CountsTheBlocksThatNeverArrived) {
+  const double quantum = static_cast<double>(ServeurPulse::quantum) / frequence;
+  const std::vector<CasPerte> cas = {
+      {"every block of a PipeWire period", quantum, {}, {}, 0},
+      {"one period lost mid-take", quantum, {80}, {}, quantum},
+      {"two periods lost apart", quantum, {20, 120}, {}, 2 * quantum},
+      {"one period 15 ms late, then the rest on time", quantum, {}, {{80, 0.015}}, 0},
+      {"blocks of 200 ms (PulseAudio's recorder)", 0.2, {}, {}, 0},
+      {"one 200 ms block lost", 0.2, {10}, {}, 0.2},
+      {"the lost block is in the tail, after the take", quantum, {170}, {}, 0},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.cas);
+    EXPECT_NEAR(perteSimulee(c), c.perdu, 0.0025);
+  }
+  EXPECT_EQ(sonPerdu({}, {}, {}), 0.0) << "no look";
+}
 
 namespace {
 struct Ecoute {
@@ -327,7 +382,8 @@ TEST_F(SortiePulse, AFrozenServerStallsTheOutputWithoutLosingIt) {
   serveur.degele();
   EXPECT_EQ(pendant, EtatSortie::bloquee);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const Ecoute apres = ecoute(joueQuestion());
+  const Ecoute apres = ecoute(serveur.enregistreEntier(question));
+  EXPECT_LE(serveur.perdu, ServeurPulse::perteTolere) << "the recorder lost sound in both takes";
   EXPECT_NEAR(apres.la, 440.0, 440.0 * 0.02) << "after the thaw";
   for (int n = 0; n < 4; ++n) EXPECT_NEAR(apres.ecart[n], 0.0, grille()) << "note " << notes[n] << " after the thaw";
   const std::string dit = erreurs.texte();
@@ -352,10 +408,14 @@ TEST_F(SortiePulse, AnIdlePauseCorksTheStreamAndTheNextQuestionUncorksIt) {
   ASSERT_EQ(Midi->Etat, 0);
   EXPECT_NEAR(ecoute(joueQuestion()).la, 440.0, 440.0 * 0.02);
   const std::string flux = serveur.pactl("list short sink-inputs");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  EXPECT_EQ(sortie.etat(), EtatSortie::enVeille);
-  EXPECT_NE(serveur.pactl("list sink-inputs").find("Corked: yes"), std::string::npos);
-  const Ecoute r = ecoute(joueQuestion());
+  // The pause is in the take: a second take pauses again.
+  const Ecoute r = ecoute(serveur.enregistreEntier([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(sortie.etat(), EtatSortie::enVeille);
+    EXPECT_NE(serveur.pactl("list sink-inputs").find("Corked: yes"), std::string::npos);
+    question();
+  }));
+  EXPECT_LE(serveur.perdu, ServeurPulse::perteTolere) << "the recorder lost sound in both takes";
   EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02) << "after the pause";
   for (int n = 0; n < 4; ++n) EXPECT_NEAR(r.ecart[n], 0.0, grille()) << "note " << notes[n] << " after the pause";
   EXPECT_EQ(serveur.pactl("list short sink-inputs").substr(0, 3), flux.substr(0, 3)) << "the same stream";
@@ -435,15 +495,18 @@ class FiguresPulse : public SortiePulse {
 
 // Once written, the figure is the server's: this process stopped for 500 ms
 // right after the write changes nothing of what is heard. Every onset sits
-// at its place in the figure, within the analysis' 6 ms window.
+// at its place in the figure, within the analysis' 6 ms window, in a
+// recording that lost nothing (the recorder, another process, sometimes
+// loses a block: that take is taken again).
 TEST_F(FiguresPulse, AFigureWrittenWholePlaysOnItsGridEvenWhenTheProgramStops) {
   for (const bool arret : {false, true}) {
     SCOPED_TRACE(arret ? "stopped 500 ms after the write" : "running");
-    const auto s = serveur.enregistre([&] {
+    const auto s = serveur.enregistreEntier([&] {
       joueEcrite(questionDo());
       if (arret) arreteCeProcessus(milliseconds(500));
       std::this_thread::sleep_for(milliseconds(arret ? 3300 : 3800));
     });
+    EXPECT_LE(serveur.perdu, ServeurPulse::perteTolere) << "the recorder lost sound in both takes";
     const Ecoute r = ecoute(s);
     EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02);
     for (int n = 0; n < 4; ++n) {
