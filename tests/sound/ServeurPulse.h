@@ -90,21 +90,22 @@ struct Releve {
   double recu;
 };
 
-// How much sound (s) a recording lacks between its lead-in (the looks with
-// sound before `debutJeu`) and its end (the looks from `finJeu` on): how far
+// How much sound (s) a recording lacks between the 300 ms before `debut`
+// (the looks with sound then) and its end (the looks from `fin` on): how far
 // what the recorder has delivered falls behind the wall clock, at its least in
 // each span (just after a block arrives), grew by what never arrived. Blocks
 // that arrive late do not count, sound the server never played (its graph
-// stopped) does. 0 when a span has no look.
-inline double sonPerdu(const std::vector<Releve>& releves, std::chrono::steady_clock::time_point debutJeu,
-                       std::chrono::steady_clock::time_point finJeu) {
+// stopped) does; what went missing before `debut` does not. 0 when a span has
+// no look.
+inline double sonPerdu(const std::vector<Releve>& releves, std::chrono::steady_clock::time_point debut,
+                       std::chrono::steady_clock::time_point fin) {
   if (releves.empty()) return 0;
   const auto origine = releves.front().quand;
   double avant = 1e9, apres = 1e9;
   for (const auto& r : releves) {
     const double retard = std::chrono::duration<double>(r.quand - origine).count() - r.recu;
-    if (r.recu > 0 && r.quand < debutJeu) avant = std::min(avant, retard);
-    if (r.quand >= finJeu) apres = std::min(apres, retard);
+    if (r.recu > 0 && r.quand < debut && r.quand >= debut - std::chrono::milliseconds(300)) avant = std::min(avant, retard);
+    if (r.quand >= fin) apres = std::min(apres, retard);
   }
   return avant < 1e9 && apres < 1e9 ? std::max(0.0, apres - avant) : 0.0;
 }
@@ -233,7 +234,8 @@ class ServeurPulse {
   // took and 300 ms more: a server that stalled its graph plays the figure late,
   // and it is recorded whole all the same. Each wait is bounded (3 s). While it
   // records, the file's length is looked at every 2 ms: `perdu` then says how
-  // much sound the recording lacks between its lead-in and its end (sonPerdu).
+  // much sound the recording lacks from joue()'s start, or from where joue()
+  // called placeDesMaintenant(), to its end (sonPerdu).
   template <class F>
   std::vector<float> enregistre(F joue) {
     const std::string fichier = dossier + "/son.raw";
@@ -267,6 +269,7 @@ class ServeurPulse {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const double avant = recu();
     const auto debutJeu = std::chrono::steady_clock::now();
+    debutPlace = debutJeu;
     joue();
     const auto finJeu = std::chrono::steady_clock::now();
     const double jeu = std::chrono::duration<double>(finJeu - debutJeu).count();
@@ -281,20 +284,24 @@ class ServeurPulse {
     std::vector<float> s;
     float x;
     while (f.read(reinterpret_cast<char*>(&x), sizeof x)) s.push_back(x);
-    perdu = sonPerdu(releves, debutJeu, finJeu);
+    perdu = sonPerdu(releves, debutPlace, finJeu);
     // The recording's length against the wall time holds the recorder's
     // start-up too; `perdu` only what went missing once it delivered.
-    std::printf("recording: %lld ms for %lld ms of wall time; %.1f ms lost between its lead-in and its end\n",
+    std::printf("recording: %lld ms for %lld ms of wall time; %.1f ms lost from the sounds placed on\n",
                 static_cast<long long>(s.size()) * 1000 / frequence,
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(duree).count()),
                 perdu * 1000);
     return s;
   }
 
+  // Called by joue(): the sounds placed against each other start now; what
+  // the recording lost before (a pause while nothing plays) does not count.
+  void placeDesMaintenant() { debutPlace = std::chrono::steady_clock::now(); }
+
   // The most sound (s) a take may lack and still place every sound of it
-  // against the others: a quarter of PipeWire's period, which its monitor
-  // loses whole, and above the looks' own scatter (under 2 ms here, quiet or
-  // busy with a build).
+  // against the others: a quarter of PipeWire's period, which its recorder
+  // loses whole, and above the looks' own scatter (under 2 ms on a quiet
+  // machine).
   static constexpr double perteTolere = 0.25 * quantum / frequence;
 
   // Records joue() as enregistre() does, and once more when the take lost
@@ -373,5 +380,6 @@ class ServeurPulse {
   }
 
   pid_t bus = -1;
+  std::chrono::steady_clock::time_point debutPlace;
   std::vector<std::unique_ptr<VariableEnPlace>> environnement;
 };

@@ -90,8 +90,8 @@ class SortiePulse : public ::testing::Test {
 namespace {
 // Looks every 2 ms at a recording that delivers blocks of `bloc` seconds,
 // each `delai` after its sound was played (`retards`: some blocks later
-// still, by block index), without the blocks listed in `manquants`; the take
-// from 0.3 s to 3.8 s of its 4.1 s.
+// still, by block index), without the blocks listed in `manquants`; the
+// sounds placed from 1 s to 3.8 s of its 4.1 s.
 struct CasPerte {
   const char* cas;
   double bloc;
@@ -116,22 +116,24 @@ double perteSimulee(const CasPerte& c) {
     }
     releves.push_back({a(t), recu});
   }
-  return sonPerdu(releves, a(0.3), a(3.8));
+  return sonPerdu(releves, a(1.0), a(3.8));
 }
 }  // namespace
 
 // What a recording lacks is told from its length over time: a block lost
-// anywhere in the take counts whole, a late block or the blocks' size does not.
+// among the sounds placed counts whole, a late block, the blocks' size or a
+// block lost before or after them does not.
 TEST(SonPerdu, CountsTheBlocksThatNeverArrived) {
   const double quantum = static_cast<double>(ServeurPulse::quantum) / frequence;
   const std::vector<CasPerte> cas = {
       {"every block of a PipeWire period", quantum, {}, {}, 0},
       {"one period lost mid-take", quantum, {80}, {}, quantum},
-      {"two periods lost apart", quantum, {20, 120}, {}, 2 * quantum},
+      {"two periods lost apart", quantum, {50, 120}, {}, 2 * quantum},
       {"one period 15 ms late, then the rest on time", quantum, {}, {{80, 0.015}}, 0},
       {"blocks of 200 ms (PulseAudio's recorder)", 0.2, {}, {}, 0},
       {"one 200 ms block lost", 0.2, {10}, {}, 0.2},
       {"the lost block is in the tail, after the take", quantum, {170}, {}, 0},
+      {"the lost block is before the sounds placed", quantum, {15}, {}, 0},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.cas);
@@ -413,6 +415,7 @@ TEST_F(SortiePulse, AnIdlePauseCorksTheStreamAndTheNextQuestionUncorksIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(sortie.etat(), EtatSortie::enVeille);
     EXPECT_NE(serveur.pactl("list sink-inputs").find("Corked: yes"), std::string::npos);
+    serveur.placeDesMaintenant();
     question();
   }));
   EXPECT_LE(serveur.perdu, ServeurPulse::perteTolere) << "the recorder lost sound in both takes";
