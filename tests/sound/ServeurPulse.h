@@ -304,19 +304,6 @@ class ServeurPulse {
   // machine).
   static constexpr double perteTolere = 0.25 * quantum / frequence;
 
-  // Records joue() as enregistre() does, and once more when the take lost
-  // more than perteTolere (saying so): the sounds after the loss then came
-  // early against those before it, which tells nothing of what was played.
-  // `perdu` then holds what the second take lost; the caller fails on it.
-  template <class F>
-  std::vector<float> enregistreEntier(F joue) {
-    auto s = enregistre(joue);
-    if (perdu <= perteTolere) return s;
-    std::printf("the recording lacks %.1f ms of the take (more than %.1f ms): taken again\n", perdu * 1000,
-                perteTolere * 1000);
-    return enregistre(joue);
-  }
-
   // How many of the server's threads run at real-time priority, in words.
   std::string tempsReel() const {
     int n = 0, tous = 0;

@@ -4,10 +4,10 @@
 // the arpeggio. The test starts its own server on a null sink, records the
 // sink's monitor, and stops both by their process ids.
 //
-// Where onsets are checked against each other, the take's recording must
-// have lost nothing: the recorder (another process) now and then loses a
-// block, which moves every later sound early by its length whatever the
-// program does. Such a take is taken again once (ServeurPulse::enregistreEntier).
+// Where onsets are checked against each other, the recorder (another
+// process) now and then loses a block, which moves every later sound early by
+// its length whatever the program does: a take with a note off its place
+// whose recording lacks sound is taken again once (ecouteEntiere).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -166,6 +166,28 @@ Ecoute ecoute(const std::vector<float>& s) {
     const double f = fondamentale(s, frequence, a + t + 0.08, 0.2);
     if (f > 0) r.classe[n] = noteDe(f) % 12;
     std::printf("note %d: %+.1f ms from its place after the A, %.1f Hz\n", notes[n], r.ecart[n] * 1000, f);
+  }
+  return r;
+}
+
+// Records joue() on `serveur` and hears the question in it. When a note lies
+// more than `ecart` from its place after the A in a take whose recording
+// lacks more than ServeurPulse::perteTolere, the take is taken again, saying
+// so: the sounds after the loss came early against those before it, which
+// tells nothing of what was played. A take that lacks sound with every note
+// in place (PipeWire's sink, on a busy machine, plays less than the wall
+// time), or with a note off its place and nothing lost (the program's fault),
+// is kept; so is the second take, whatever it holds.
+template <class F>
+Ecoute ecouteEntiere(ServeurPulse& serveur, F joue, double ecart) {
+  const auto enPlace = [ecart](const Ecoute& r) {
+    return std::all_of(std::begin(r.ecart), std::end(r.ecart), [ecart](double e) { return std::abs(e) <= ecart; });
+  };
+  Ecoute r = ecoute(serveur.enregistre(joue));
+  if (serveur.perdu > ServeurPulse::perteTolere && !enPlace(r)) {
+    std::printf("a note off its place in a recording that lacks %.1f ms (more than %.1f ms): taken again\n",
+                serveur.perdu * 1000, ServeurPulse::perteTolere * 1000);
+    r = ecoute(serveur.enregistre(joue));
   }
   return r;
 }
@@ -384,8 +406,7 @@ TEST_F(SortiePulse, AFrozenServerStallsTheOutputWithoutLosingIt) {
   serveur.degele();
   EXPECT_EQ(pendant, EtatSortie::bloquee);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const Ecoute apres = ecoute(serveur.enregistreEntier(question));
-  EXPECT_LE(serveur.perdu, ServeurPulse::perteTolere) << "the recorder lost sound in both takes";
+  const Ecoute apres = ecouteEntiere(serveur, question, grille());
   EXPECT_NEAR(apres.la, 440.0, 440.0 * 0.02) << "after the thaw";
   for (int n = 0; n < 4; ++n) EXPECT_NEAR(apres.ecart[n], 0.0, grille()) << "note " << notes[n] << " after the thaw";
   const std::string dit = erreurs.texte();
@@ -411,14 +432,13 @@ TEST_F(SortiePulse, AnIdlePauseCorksTheStreamAndTheNextQuestionUncorksIt) {
   EXPECT_NEAR(ecoute(joueQuestion()).la, 440.0, 440.0 * 0.02);
   const std::string flux = serveur.pactl("list short sink-inputs");
   // The pause is in the take: a second take pauses again.
-  const Ecoute r = ecoute(serveur.enregistreEntier([&] {
+  const Ecoute r = ecouteEntiere(serveur, [&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(sortie.etat(), EtatSortie::enVeille);
     EXPECT_NE(serveur.pactl("list sink-inputs").find("Corked: yes"), std::string::npos);
     serveur.placeDesMaintenant();
     question();
-  }));
-  EXPECT_LE(serveur.perdu, ServeurPulse::perteTolere) << "the recorder lost sound in both takes";
+  }, grille());
   EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02) << "after the pause";
   for (int n = 0; n < 4; ++n) EXPECT_NEAR(r.ecart[n], 0.0, grille()) << "note " << notes[n] << " after the pause";
   EXPECT_EQ(serveur.pactl("list short sink-inputs").substr(0, 3), flux.substr(0, 3)) << "the same stream";
@@ -498,19 +518,19 @@ class FiguresPulse : public SortiePulse {
 
 // Once written, the figure is the server's: this process stopped for 500 ms
 // right after the write changes nothing of what is heard. Every onset sits
-// at its place in the figure, within the analysis' 6 ms window, in a
-// recording that lost nothing (the recorder, another process, sometimes
-// loses a block: that take is taken again).
+// at its place in the figure, within the analysis' 6 ms window (a take whose
+// recorder lost a block is taken again: ecouteEntiere).
 TEST_F(FiguresPulse, AFigureWrittenWholePlaysOnItsGridEvenWhenTheProgramStops) {
   for (const bool arret : {false, true}) {
     SCOPED_TRACE(arret ? "stopped 500 ms after the write" : "running");
-    const auto s = serveur.enregistreEntier([&] {
-      joueEcrite(questionDo());
-      if (arret) arreteCeProcessus(milliseconds(500));
-      std::this_thread::sleep_for(milliseconds(arret ? 3300 : 3800));
-    });
-    EXPECT_LE(serveur.perdu, ServeurPulse::perteTolere) << "the recorder lost sound in both takes";
-    const Ecoute r = ecoute(s);
+    const Ecoute r = ecouteEntiere(
+        serveur,
+        [&] {
+          joueEcrite(questionDo());
+          if (arret) arreteCeProcessus(milliseconds(500));
+          std::this_thread::sleep_for(milliseconds(arret ? 3300 : 3800));
+        },
+        0.006);
     EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02);
     for (int n = 0; n < 4; ++n) {
       EXPECT_NEAR(r.ecart[n], 0.0, 0.006) << "note " << notes[n];
