@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +82,32 @@ inline std::string sortieDe(const std::string& commande) {
     pclose(f);
   }
   return sortie;
+}
+
+// One look at a recording's file: when, and how many seconds of sound it held.
+struct Releve {
+  std::chrono::steady_clock::time_point quand;
+  double recu;
+};
+
+// How much sound (s) a recording lacks between the 300 ms before `debut`
+// (the looks with sound then) and its end (the looks from `fin` on): how far
+// what the recorder has delivered falls behind the wall clock, at its least in
+// each span (just after a block arrives), grew by what never arrived. Blocks
+// that arrive late do not count, sound the server never played (its graph
+// stopped) does; what went missing before `debut` does not. 0 when a span has
+// no look.
+inline double sonPerdu(const std::vector<Releve>& releves, std::chrono::steady_clock::time_point debut,
+                       std::chrono::steady_clock::time_point fin) {
+  if (releves.empty()) return 0;
+  const auto origine = releves.front().quand;
+  double avant = 1e9, apres = 1e9;
+  for (const auto& r : releves) {
+    const double retard = std::chrono::duration<double>(r.quand - origine).count() - r.recu;
+    if (r.recu > 0 && r.quand < debut && r.quand >= debut - std::chrono::milliseconds(300)) avant = std::min(avant, retard);
+    if (r.quand >= fin) apres = std::min(apres, retard);
+  }
+  return avant < 1e9 && apres < 1e9 ? std::max(0.0, apres - avant) : 0.0;
 }
 
 enum class GenreServeur { pulseaudio, pipewire };
@@ -204,7 +232,10 @@ class ServeurPulse {
   // Records the sink's monitor (mono float) while joue() runs. The recording
   // starts once the recorder delivers, and stops once it holds the time joue()
   // took and 300 ms more: a server that stalled its graph plays the figure late,
-  // and it is recorded whole all the same. Each wait is bounded (3 s).
+  // and it is recorded whole all the same. Each wait is bounded (3 s). While it
+  // records, the file's length is looked at every 2 ms: `perdu` then says how
+  // much sound the recording lacks from joue()'s start, or from where joue()
+  // called placeDesMaintenant(), to its end (sonPerdu).
   template <class F>
   std::vector<float> enregistre(F joue) {
     const std::string fichier = dossier + "/son.raw";
@@ -213,6 +244,7 @@ class ServeurPulse {
     const char* latence = genre == GenreServeur::pipewire ? "--latency-msec=10" : "--latency-msec=200";
     enregistreur = lanceProgramme({"parec", "--raw", "--format=float32le", "--rate=44100", "--channels=1", latence, "-d",
                                    puits + ".monitor", fichier});
+    perdu = 0;
     if (enregistreur <= 0) return {};
     const auto debut = std::chrono::steady_clock::now();
     const auto recu = [&fichier] {  // seconds of sound in the file so far
@@ -220,6 +252,14 @@ class ServeurPulse {
       const auto octets = std::filesystem::file_size(fichier, e);
       return e ? 0.0 : static_cast<double>(octets) / sizeof(float) / frequence;
     };
+    std::vector<Releve> releves;
+    std::atomic<bool> assez{false};
+    std::thread regard([&] {
+      while (!assez.load()) {
+        releves.push_back({std::chrono::steady_clock::now(), recu()});
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
     const auto attendsQue = [](auto condition) {
       const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(3);
       while (!condition() && std::chrono::steady_clock::now() < limite)
@@ -229,10 +269,14 @@ class ServeurPulse {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const double avant = recu();
     const auto debutJeu = std::chrono::steady_clock::now();
+    debutPlace = debutJeu;
     joue();
-    const double jeu = std::chrono::duration<double>(std::chrono::steady_clock::now() - debutJeu).count();
+    const auto finJeu = std::chrono::steady_clock::now();
+    const double jeu = std::chrono::duration<double>(finJeu - debutJeu).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     attendsQue([&] { return recu() - avant >= jeu + 0.3; });
+    assez = true;
+    regard.join();
     arreteProgramme(enregistreur);
     enregistreur = -1;
     const auto duree = std::chrono::steady_clock::now() - debut;
@@ -240,12 +284,25 @@ class ServeurPulse {
     std::vector<float> s;
     float x;
     while (f.read(reinterpret_cast<char*>(&x), sizeof x)) s.push_back(x);
-    // What the recorder lost shows here (with its start-up and what a frozen
-    // PipeWire graph never played), moving every sound before it.
-    std::printf("recording: %lld ms for %lld ms of wall time\n", static_cast<long long>(s.size()) * 1000 / frequence,
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(duree).count()));
+    perdu = sonPerdu(releves, debutPlace, finJeu);
+    // The recording's length against the wall time holds the recorder's
+    // start-up too; `perdu` only what went missing once it delivered.
+    std::printf("recording: %lld ms for %lld ms of wall time; %.1f ms lost from the sounds placed on\n",
+                static_cast<long long>(s.size()) * 1000 / frequence,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(duree).count()),
+                perdu * 1000);
     return s;
   }
+
+  // Called by joue(): the sounds placed against each other start now; what
+  // the recording lost before (a pause while nothing plays) does not count.
+  void placeDesMaintenant() { debutPlace = std::chrono::steady_clock::now(); }
+
+  // The most sound (s) a take may lack and still place every sound of it
+  // against the others: a quarter of PipeWire's period, which its recorder
+  // loses whole, and above the looks' own scatter (under 2 ms on a quiet
+  // machine).
+  static constexpr double perteTolere = 0.25 * quantum / frequence;
 
   // How many of the server's threads run at real-time priority, in words.
   std::string tempsReel() const {
@@ -270,6 +327,7 @@ class ServeurPulse {
   const std::string puits = "essai";
   std::string dossier;
   pid_t pid = -1, enregistreur = -1;  // pid: the server the clients talk to
+  double perdu = 0;                   // s, what the last recording lacks (sonPerdu)
   std::vector<pid_t> pids;            // every process of the server, in start order
 
  private:
@@ -309,5 +367,6 @@ class ServeurPulse {
   }
 
   pid_t bus = -1;
+  std::chrono::steady_clock::time_point debutPlace;
   std::vector<std::unique_ptr<VariableEnPlace>> environnement;
 };

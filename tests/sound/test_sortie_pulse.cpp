@@ -4,19 +4,21 @@
 // the arpeggio. The test starts its own server on a null sink, records the
 // sink's monitor, and stops both by their process ids.
 //
-// The onsets are printed, not checked: on a loaded machine the recording
-// client loses or the server delays whole blocks, which moves them by tens
-// of ms whatever the program does. Their timing on the synthesiser's own
-// clock is checked offline (test_synth_fluide).
+// Where onsets are checked against each other, the recorder (another
+// process) now and then loses a block, which moves every later sound early by
+// its length whatever the program does: a take with a note off its place
+// whose recording lacks sound is taken again once (ecouteEntiere).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "AnalyseSon.h"
@@ -63,16 +65,16 @@ class SortiePulse : public ::testing::Test {
   }
   // On the steady clock and stderr, as in the program.
   FilSortie sortie{servicesDuProgramme(), attentePretLongue()};
-  // Records the server's output while Midi plays the DO major question.
-  std::vector<float> joueQuestion() {
-    return serveur.enregistre([] {
-      EtatSerie e;
-      e.ton = 1;
-      e.tonique = 60;
-      e.exercice = 1;
-      Audition(e, [](const std::string&) {});
-    });
+  // Midi plays the DO major question.
+  static void question() {
+    EtatSerie e;
+    e.ton = 1;
+    e.tonique = 60;
+    e.exercice = 1;
+    Audition(e, [](const std::string&) {});
   }
+  // Records the server's output while it plays.
+  std::vector<float> joueQuestion() { return serveur.enregistre(question); }
 
   // How far a note may lie from its place after the A: 20 ms, and on
   // PipeWire one period of its graph more, the granularity of the timing its
@@ -84,6 +86,61 @@ class SortiePulse : public ::testing::Test {
   ServeurPulse serveur;
 };
 }  // namespace
+
+namespace {
+// Looks every 2 ms at a recording that delivers blocks of `bloc` seconds,
+// each `delai` after its sound was played (`retards`: some blocks later
+// still, by block index), without the blocks listed in `manquants`; the
+// sounds placed from 1 s to 3.8 s of its 4.1 s.
+struct CasPerte {
+  const char* cas;
+  double bloc;
+  std::vector<int> manquants;
+  std::vector<std::pair<int, double>> retards;
+  double perdu;
+};
+
+double perteSimulee(const CasPerte& c) {
+  using namespace std::chrono;
+  const steady_clock::time_point t0{};
+  const auto a = [&](double s) { return t0 + duration_cast<steady_clock::duration>(duration<double>(s)); };
+  constexpr double delai = 0.004;
+  std::vector<Releve> releves;
+  for (double t = 0; t < 4.1; t += 0.002) {
+    double recu = 0;
+    for (int k = 0; (k + 1) * c.bloc <= 4.1; ++k) {
+      double arrivee = (k + 1) * c.bloc + delai;
+      for (const auto& [bloc, retard] : c.retards) arrivee += bloc == k ? retard : 0;
+      const bool manque = std::find(c.manquants.begin(), c.manquants.end(), k) != c.manquants.end();
+      if (arrivee <= t && !manque) recu += c.bloc;
+    }
+    releves.push_back({a(t), recu});
+  }
+  return sonPerdu(releves, a(1.0), a(3.8));
+}
+}  // namespace
+
+// What a recording lacks is told from its length over time: a block lost
+// among the sounds placed counts whole, a late block, the blocks' size or a
+// block lost before or after them does not.
+TEST(SonPerdu, CountsTheBlocksThatNeverArrived) {
+  const double quantum = static_cast<double>(ServeurPulse::quantum) / frequence;
+  const std::vector<CasPerte> cas = {
+      {"every block of a PipeWire period", quantum, {}, {}, 0},
+      {"one period lost mid-take", quantum, {80}, {}, quantum},
+      {"two periods lost apart", quantum, {50, 120}, {}, 2 * quantum},
+      {"one period 15 ms late, then the rest on time", quantum, {}, {{80, 0.015}}, 0},
+      {"blocks of 200 ms (PulseAudio's recorder)", 0.2, {}, {}, 0},
+      {"one 200 ms block lost", 0.2, {10}, {}, 0.2},
+      {"the lost block is in the tail, after the take", quantum, {170}, {}, 0},
+      {"the lost block is before the sounds placed", quantum, {15}, {}, 0},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.cas);
+    EXPECT_NEAR(perteSimulee(c), c.perdu, 0.0025);
+  }
+  EXPECT_EQ(sonPerdu({}, {}, {}), 0.0) << "no look";
+}
 
 namespace {
 struct Ecoute {
@@ -109,6 +166,28 @@ Ecoute ecoute(const std::vector<float>& s) {
     const double f = fondamentale(s, frequence, a + t + 0.08, 0.2);
     if (f > 0) r.classe[n] = noteDe(f) % 12;
     std::printf("note %d: %+.1f ms from its place after the A, %.1f Hz\n", notes[n], r.ecart[n] * 1000, f);
+  }
+  return r;
+}
+
+// Records joue() on `serveur` and hears the question in it. When a note lies
+// more than `ecart` from its place after the A in a take whose recording
+// lacks more than ServeurPulse::perteTolere, the take is taken again, saying
+// so: the sounds after the loss came early against those before it, which
+// tells nothing of what was played. A take that lacks sound with every note
+// in place (PipeWire's sink, on a busy machine, plays less than the wall
+// time), or with a note off its place and nothing lost (the program's fault),
+// is kept; so is the second take, whatever it holds.
+template <class F>
+Ecoute ecouteEntiere(ServeurPulse& serveur, F joue, double ecart) {
+  const auto enPlace = [ecart](const Ecoute& r) {
+    return std::all_of(std::begin(r.ecart), std::end(r.ecart), [ecart](double e) { return std::abs(e) <= ecart; });
+  };
+  Ecoute r = ecoute(serveur.enregistre(joue));
+  if (serveur.perdu > ServeurPulse::perteTolere && !enPlace(r)) {
+    std::printf("a note off its place in a recording that lacks %.1f ms (more than %.1f ms): taken again\n",
+                serveur.perdu * 1000, ServeurPulse::perteTolere * 1000);
+    r = ecoute(serveur.enregistre(joue));
   }
   return r;
 }
@@ -327,7 +406,7 @@ TEST_F(SortiePulse, AFrozenServerStallsTheOutputWithoutLosingIt) {
   serveur.degele();
   EXPECT_EQ(pendant, EtatSortie::bloquee);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const Ecoute apres = ecoute(joueQuestion());
+  const Ecoute apres = ecouteEntiere(serveur, question, grille());
   EXPECT_NEAR(apres.la, 440.0, 440.0 * 0.02) << "after the thaw";
   for (int n = 0; n < 4; ++n) EXPECT_NEAR(apres.ecart[n], 0.0, grille()) << "note " << notes[n] << " after the thaw";
   const std::string dit = erreurs.texte();
@@ -352,10 +431,14 @@ TEST_F(SortiePulse, AnIdlePauseCorksTheStreamAndTheNextQuestionUncorksIt) {
   ASSERT_EQ(Midi->Etat, 0);
   EXPECT_NEAR(ecoute(joueQuestion()).la, 440.0, 440.0 * 0.02);
   const std::string flux = serveur.pactl("list short sink-inputs");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  EXPECT_EQ(sortie.etat(), EtatSortie::enVeille);
-  EXPECT_NE(serveur.pactl("list sink-inputs").find("Corked: yes"), std::string::npos);
-  const Ecoute r = ecoute(joueQuestion());
+  // The pause is in the take: a second take pauses again.
+  const Ecoute r = ecouteEntiere(serveur, [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(sortie.etat(), EtatSortie::enVeille);
+    EXPECT_NE(serveur.pactl("list sink-inputs").find("Corked: yes"), std::string::npos);
+    serveur.placeDesMaintenant();
+    question();
+  }, grille());
   EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02) << "after the pause";
   for (int n = 0; n < 4; ++n) EXPECT_NEAR(r.ecart[n], 0.0, grille()) << "note " << notes[n] << " after the pause";
   EXPECT_EQ(serveur.pactl("list short sink-inputs").substr(0, 3), flux.substr(0, 3)) << "the same stream";
@@ -435,16 +518,19 @@ class FiguresPulse : public SortiePulse {
 
 // Once written, the figure is the server's: this process stopped for 500 ms
 // right after the write changes nothing of what is heard. Every onset sits
-// at its place in the figure, within the analysis' 6 ms window.
+// at its place in the figure, within the analysis' 6 ms window (a take whose
+// recorder lost a block is taken again: ecouteEntiere).
 TEST_F(FiguresPulse, AFigureWrittenWholePlaysOnItsGridEvenWhenTheProgramStops) {
   for (const bool arret : {false, true}) {
     SCOPED_TRACE(arret ? "stopped 500 ms after the write" : "running");
-    const auto s = serveur.enregistre([&] {
-      joueEcrite(questionDo());
-      if (arret) arreteCeProcessus(milliseconds(500));
-      std::this_thread::sleep_for(milliseconds(arret ? 3300 : 3800));
-    });
-    const Ecoute r = ecoute(s);
+    const Ecoute r = ecouteEntiere(
+        serveur,
+        [&] {
+          joueEcrite(questionDo());
+          if (arret) arreteCeProcessus(milliseconds(500));
+          std::this_thread::sleep_for(milliseconds(arret ? 3300 : 3800));
+        },
+        0.006);
     EXPECT_NEAR(r.la, 440.0, 440.0 * 0.02);
     for (int n = 0; n < 4; ++n) {
       EXPECT_NEAR(r.ecart[n], 0.0, 0.006) << "note " << notes[n];
