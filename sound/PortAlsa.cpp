@@ -22,7 +22,7 @@ void echec(Diagnostic& d, const std::string& raison) {
 std::unique_ptr<Instrument> premierPort(Diagnostic& d) {
   const ChargementSequenceur& module = chargementSequenceur();
   if (!module) {
-    d.echec("séquenceur ALSA", module.pourquoi);
+    echec(d, module.pourquoi);
     return nullptr;
   }
   // The module brought ALSA's library: its messages now go to the relay.
@@ -48,6 +48,5 @@ bool PeripheriquePortAlsa::present(const ContexteSon& c) {
 }
 
 std::unique_ptr<Instrument> PeripheriquePortAlsa::ouvre(const ContexteSon& c) {
-  auto sortie = pret_ ? std::move(pret_) : premierPort(c.diag);
-  return sortie;
+  return pret_ ? std::move(pret_) : premierPort(c.diag);
 }
